@@ -1,0 +1,84 @@
+#pragma once
+
+// How a conversion reports a problem and stops: the problem is reported where it is found, every other
+// error becomes exactly one message in the reader that meets it, and the job turns the abort into false.
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "convert/user_interaction.h"
+#include "text/errors.h"
+
+namespace tallyforge {
+
+// This conversion cannot go on and the user has been told why, or has chosen to stop.
+class ConversionAborted : public std::exception {
+public:
+    const char* what() const noexcept override { return "conversion aborted"; }
+};
+
+inline constexpr char16_t kUnknownDesignErrorText[] =
+    u"An unknown error occurred.  Please check the format of the design file.";
+
+// Longest part of an error's description that a message shows.
+inline constexpr std::size_t kShownDescriptionLength = 254;
+
+// Shows the text with an OK button, then throws ConversionAborted.
+[[noreturn]] void ReportAndAbort(UserInteraction& ui, const std::u16string& text);
+
+// Shows at most the first 254 characters of the description.
+void ShowDescription(UserInteraction& ui, std::u16string_view description);
+void ShowDescription(UserInteraction& ui, const DescribedError& error);
+
+enum class ReaderKind {
+    Design,  // the design readers also turn unknown errors into a message about the design file's format
+    Other,
+};
+
+// Runs one reader's work under the readers' catch clauses: an abort passes on untouched; an error with a
+// description is shown and becomes an abort; the standard library's allocation failures count as
+// "Out of memory."; design readers show kUnknownDesignErrorText for anything else. Whatever the work
+// holds (its file, its partial result) is released by unwinding before the abort reaches the caller.
+template <class Work>
+auto RunReader(UserInteraction& ui, ReaderKind kind, Work&& work) -> decltype(work()) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const ConversionAborted&) {
+        throw;
+    } catch (const DescribedError& error) {
+        ShowDescription(ui, error);
+    } catch (const std::bad_alloc&) {
+        ShowDescription(ui, OutOfMemoryError());
+    } catch (const std::length_error&) {
+        ShowDescription(ui, OutOfMemoryError());
+    } catch (...) {
+        if (kind != ReaderKind::Design) {
+            throw;
+        }
+        ui.ShowMessage(kUnknownDesignErrorText);
+    }
+    throw ConversionAborted();
+}
+
+// Runs the job's work under the job's catch clauses and returns its result, or false after an abort or
+// after an error with a description has been shown.
+template <class Work>
+bool RunJob(UserInteraction& ui, Work&& work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (const ConversionAborted&) {
+    } catch (const DescribedError& error) {
+        ShowDescription(ui, error);
+    } catch (const std::bad_alloc&) {
+        ShowDescription(ui, OutOfMemoryError());
+    } catch (const std::length_error&) {
+        ShowDescription(ui, OutOfMemoryError());
+    }
+    return false;
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever Debian 12 packages the build, the tests and the program need and are missing.
+set -euo pipefail
+
+packages=(
+    g++ make cmake pkg-config            # the build
+    libgtest-dev libgmock-dev            # the tests
+    libbenchmark-dev python3 time        # the benchmarks
+    qt6-base-dev fonts-dejavu-core       # the desktop program and the font its dialogs are laid out in
+    clang libclang-rt-14-dev             # the fuzzers (libFuzzer with the sanitizers)
+    clang-format                         # the format check
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo=sudo
+    else
+        sudo=
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
