@@ -11,6 +11,8 @@ void ShowDescription(UserInteraction& ui, std::u16string_view description) {
     ui.ShowMessage(std::u16string(description.substr(0, kShownDescriptionLength)));
 }
 
-void ShowDescription(UserInteraction& ui, const DescribedError& error) { ShowDescription(ui, error.GetDescription()); }
+void ShowDescription(UserInteraction& ui, const DescribedError& error) {
+    ShowDescription(ui, error.GetDescription());
+}
 
 }  // namespace tallyforge

@@ -32,7 +32,9 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
 
 OutputTextFile::OutputTextFile(int descriptor) : fd(descriptor), buffer(new char[kBufferSize]) {}
 
-OutputTextFile::~OutputTextFile() { Close(); }
+OutputTextFile::~OutputTextFile() {
+    Close();
+}
 
 void OutputTextFile::Flush() {
     std::size_t done = 0;

@@ -127,7 +127,9 @@ DesignVersion Design::GetVersion(std::int32_t number) const {
     return versions[static_cast<std::size_t>(index)];
 }
 
-std::int32_t Design::AddVersion(const DesignVersion& version) { return AddVersion(DesignVersion(version)); }
+std::int32_t Design::AddVersion(const DesignVersion& version) {
+    return AddVersion(DesignVersion(version));
+}
 
 std::int32_t Design::AddVersion(DesignVersion&& version) {
     const std::uint64_t bytes = version.StorageBytes();

@@ -43,19 +43,21 @@ void ParseDesignLine(UserInteraction& ui, std::int32_t lineNumber, std::u16strin
     parsed.items.assign(static_cast<std::size_t>(itemColumns), 0);
     const ScannedInt design = ScanInt(fields[0]);
     if (!design.found) {
-        ReportAndAbort(ui, FormatText(u"The design number could not be read on line number %d ('%s').", {lineNumber, line}));
+        ReportAndAbort(
+            ui, FormatText(u"The design number could not be read on line number %d ('%s').", {lineNumber, line}));
     }
     parsed.designNumber = design.value;
     const ScannedInt set = ScanInt(fields[1]);
     if (!set.found) {
-        ReportAndAbort(ui, FormatText(u"The set number could not be read on line number %d ('%s').", {lineNumber, line}));
+        ReportAndAbort(ui,
+                       FormatText(u"The set number could not be read on line number %d ('%s').", {lineNumber, line}));
     }
     parsed.setNumber = set.value;
     for (std::int32_t j = 1; j <= itemColumns; ++j) {
         const ScannedInt item = ScanInt(fields[static_cast<std::size_t>(j) + 1]);
         if (!item.found) {
-            ReportAndAbort(ui, FormatText(u"Item number %d could not be read on line number %d ('%s').",
-                                          {j, lineNumber, line}));
+            ReportAndAbort(
+                ui, FormatText(u"Item number %d could not be read on line number %d ('%s').", {j, lineNumber, line}));
         }
         parsed.items[static_cast<std::size_t>(j - 1)] = item.value;
     }
@@ -101,8 +103,9 @@ Design ReadDesignV2(UserInteraction& ui, std::u16string_view path) {
             const std::int32_t setNumber = parsed.setNumber;
             if (!anyDataLine) {
                 if (designNumber != 1) {
-                    ReportAndAbort(ui, u"The first design is not '1'.  Designs must be in sequential order beginning "
-                                       u"at '1'.");
+                    ReportAndAbort(ui,
+                                   u"The first design is not '1'.  Designs must be in sequential order beginning "
+                                   u"at '1'.");
                 }
                 startDesign(designNumber, setNumber);
                 anyDataLine = true;

@@ -44,11 +44,10 @@ RespondentRecord RespondentList::GetAt(std::int32_t position) const {
 }
 
 std::int32_t RespondentList::Add(const RespondentRecord& record) {
-    const std::uint64_t used =
-        (respondentNumbers.size() + versionNumbers.size()) * sizeof(std::int32_t) +
-        answerStarts.size() * sizeof(std::size_t) + answers.size() * sizeof(std::int32_t);
-    RequireStorage(record.answers.size() * sizeof(std::int32_t) + 2 * sizeof(std::int32_t) + sizeof(std::size_t),
-                   1, used);
+    const std::uint64_t used = (respondentNumbers.size() + versionNumbers.size()) * sizeof(std::int32_t) +
+                               answerStarts.size() * sizeof(std::size_t) + answers.size() * sizeof(std::int32_t);
+    RequireStorage(record.answers.size() * sizeof(std::int32_t) + 2 * sizeof(std::int32_t) + sizeof(std::size_t), 1,
+                   used);
     const std::size_t oldAnswers = answers.size();
     const std::size_t oldCount = respondentNumbers.size();
     try {

@@ -58,7 +58,8 @@ RespondentList ReadRespondentFile(UserInteraction& ui, std::u16string_view path,
                     break;  // the end of the line, or a blank token, ends the line's fields
                 }
                 if (!PrefixBefore(token, kDigits).empty()) {
-                    ReportAndAbort(ui, FormatText(u"A nonnumeric field (%s) was found in the respondent file.", {token}));
+                    ReportAndAbort(ui,
+                                   FormatText(u"A nonnumeric field (%s) was found in the respondent file.", {token}));
                 }
                 fields.push_back(std::move(token));
             }

@@ -111,7 +111,9 @@ FileErrorCause CauseForOpenError(int error, std::string_view utf8Path) {
     }
 }
 
-bool IsPathTooLong(std::u16string_view path) { return ToUtf8(path).size() >= PATH_MAX; }
+bool IsPathTooLong(std::u16string_view path) {
+    return ToUtf8(path).size() >= PATH_MAX;
+}
 
 bool FileExists(std::u16string_view path) {
     if (path.empty()) {
@@ -242,7 +244,9 @@ bool InputTextFile::Fill() {
     return true;
 }
 
-int InputTextFile::Peek() { return Fill() ? static_cast<unsigned char>(buffer[pos]) : -1; }
+int InputTextFile::Peek() {
+    return Fill() ? static_cast<unsigned char>(buffer[pos]) : -1;
+}
 
 bool InputTextFile::ReadTextLine(std::u16string& line) {
     line.clear();

@@ -7,15 +7,23 @@
 
 namespace tallyforge {
 
-bool IsSpaceChar(char16_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0; }
+bool IsSpaceChar(char16_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
+}
 
-bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigitChar(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 namespace {
 
-char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
+char16_t FoldAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
 
-bool Contains(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
+bool Contains(std::u16string_view set, char16_t c) {
+    return set.find(c) != std::u16string_view::npos;
+}
 
 std::u16string_view TrimView(std::u16string_view text) {
     std::size_t end = text.size();
@@ -54,8 +62,8 @@ std::u16string LeftChars(std::u16string_view text, std::int32_t n) {
 }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 void SplitCommaFields(std::u16string_view line, FieldList& fields) {
@@ -127,7 +135,9 @@ ScannedInt ScanInt(std::u16string_view text) {
     return {true, static_cast<std::int32_t>(value)};
 }
 
-std::int32_t ParseInt(std::u16string_view text) { return ScanInt(text).value; }
+std::int32_t ParseInt(std::u16string_view text) {
+    return ScanInt(text).value;
+}
 
 std::u16string FormatText(std::u16string_view format, std::initializer_list<FormatArg> args) {
     std::u16string out;

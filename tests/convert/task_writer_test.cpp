@@ -137,8 +137,8 @@ TEST(TaskWriter, ChoicePositionFromAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string block = WriteBlock(MakeVersion(9, {c.set}), MakeRecord(1, {c.answer}), false,
-                                             c.answersAreAlternatives);
+        const std::string block =
+            WriteBlock(MakeVersion(9, {c.set}), MakeRecord(1, {c.answer}), false, c.answersAreAlternatives);
         ASSERT_GE(block.size(), c.choiceLine.size());
         EXPECT_EQ(block.substr(block.size() - c.choiceLine.size()), c.choiceLine);
     }

@@ -24,8 +24,7 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     // Tests may take rights away; give them back so that everything can be removed.
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ignored)) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -33,7 +32,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, ignored);
 }
 
-std::u16string TempDir::File(std::string_view name) const { return FromUtf8(path + "/" + std::string(name)); }
+std::u16string TempDir::File(std::string_view name) const {
+    return FromUtf8(path + "/" + std::string(name));
+}
 
 std::u16string TempDir::Write(std::string_view name, std::string_view bytes) const {
     const std::string full = path + "/" + std::string(name);
