@@ -72,10 +72,11 @@ bool BuildTaskFile(UserInteraction& ui, std::u16string_view designPath, std::u16
         if (!file) {
             ReportAndAbort(ui, u"Could not create the .vek file.");
         }
+        TaskBlockWriter writer(*file, bestAndWorst, answersAreAlternatives);
         for (std::int32_t r = 0; r < list.GetCount() && !file->Failed(); ++r) {
-            WriteRespondentBlock(*file, list.RespondentNumberAt(r), list.AnswersAt(r), list.AnswerCountAt(r),
-                                 design.VersionAt(versionOf[static_cast<std::size_t>(r)]), bestAndWorst,
-                                 answersAreAlternatives);
+            const auto versionIndex = versionOf[static_cast<std::size_t>(r)];
+            writer.Write(list.RespondentNumberAt(r), list.AnswersAt(r), list.AnswerCountAt(r),
+                         design.VersionAt(versionIndex), static_cast<std::size_t>(versionIndex));
         }
         file->Close();
         if (file->Failed()) {

@@ -186,5 +186,42 @@ TEST(TaskWriter, WideLinesLongerThanOneZeroRunAreWhole) {
     EXPECT_EQ(block, "1 0 69999 1 0\r\n2 1\r\n" + expectedFirst + expectedSecond + "1 99\r\n");
 }
 
+// The conversion's writer composes each version's tasks once; whatever it caches or streams, the bytes must
+// be those of the plain block writer.
+TEST(TaskWriter, ComposedTasksGiveTheSameBytesAsThePlainWriter) {
+    const DesignVersion versions[] = {
+        kExampleVersion, MakeVersion(6, {{6, 1, 4}, {2, 5, 3}, {3, 6, 1}}), MakeVersion(1, {{1, 1}}),
+        MakeVersion(600000, {{599999, 1}, {3, 600000}}),  // too wide to keep composed
+    };
+    const std::vector<std::vector<std::int32_t>> answers = {
+        {2, 3, 4, 1}, {6, 4, 5, 2, 1, 3}, {1, 2}, {1, 2, 3, 600000}};
+    for (const bool bestAndWorst : {true, false}) {
+        for (const bool alternatives : {true, false}) {
+            SCOPED_TRACE(std::to_string(bestAndWorst) + std::to_string(alternatives));
+            TempDir dir;
+            const std::u16string plainPath = dir.File("plain.vek");
+            const std::u16string composedPath = dir.File("composed.vek");
+            auto plain = CreateOutputText(plainPath);
+            auto composed = CreateOutputText(composedPath);
+            ASSERT_TRUE(plain && composed);
+            TaskBlockWriter writer(*composed, bestAndWorst, alternatives);
+            for (int round = 0; round < 3; ++round) {  // later rounds reuse what the first composed
+                for (std::size_t v = 0; v < std::size(versions); ++v) {
+                    const auto count = static_cast<std::int32_t>(versions[v].GetNumSets() * (bestAndWorst ? 2 : 1));
+                    const auto number = static_cast<std::int32_t>(100 * round + static_cast<int>(v));
+                    WriteRespondentBlock(*plain, number, answers[v].data(), count, versions[v], bestAndWorst,
+                                         alternatives);
+                    writer.Write(number, answers[v].data(), count, versions[v], v);
+                }
+            }
+            plain->Close();
+            composed->Close();
+            const std::string expected = ReadBytes(plainPath);
+            EXPECT_GT(expected.size(), 4u * 600000u);
+            EXPECT_TRUE(ReadBytes(composedPath) == expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tallyforge

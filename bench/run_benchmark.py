@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Times tallyforge-cli on the standard workload against copying a file of its output's size.
+
+Usage: bench/run_benchmark.py [--build build] [--runs 7] [--workload-script PATH] [--scaling]
+
+Prints, from one run: the median conversion time, the median copy time and their ratio (target: at most 3),
+the peak resident memory of a conversion (target: under 64 MB), and with --scaling the time per respondent
+for 2,000, 20,000 and 200,000 respondents (it should stay flat: time grows linearly).
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+STANDARD = ["--items", "30", "--versions", "300", "--sets", "12", "--per-set", "5"]
+
+
+def make_workload(script, folder, respondents):
+    out = subprocess.run([sys.executable, script, "--out", folder, "--respondents", str(respondents), *STANDARD],
+                         check=True, capture_output=True, text=True).stdout.split()
+    return out[0], out[1]
+
+
+def timed(command):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def convert_command(cli, design, respondents, output):
+    return [cli, "--design", design, "--respondents", respondents, "--output", output]
+
+
+def peak_memory_kib(command):
+    result = subprocess.run(["/usr/bin/time", "-v", *command], check=True, capture_output=True, text=True)
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--workload-script", default=os.path.join(ROOT, "..", "shared", "bench", "make_workload.py"))
+    parser.add_argument("--scaling", action="store_true")
+    args = parser.parse_args()
+    cli = os.path.join(args.build, "bin", "tallyforge-cli")
+    if not os.path.exists(args.workload_script):
+        sys.exit(f"no workload generator at {args.workload_script}; pass --workload-script")
+
+    with tempfile.TemporaryDirectory(prefix="tallyforge-bench-") as folder:
+        design, respondents = make_workload(args.workload_script, folder, 20000)
+        output = os.path.join(folder, "out.vek")
+        command = convert_command(cli, design, respondents, output)
+        timed(command)  # warm the page cache and create the output once
+        size = os.path.getsize(output)
+        source = os.path.join(folder, "same-size.bin")
+        shutil.copyfile(output, source)
+        copy = ["cp", source, os.path.join(folder, "copy.bin")]
+        timed(copy)
+
+        conversions, copies = [], []
+        for _ in range(args.runs):  # alternate so that both see the same machine load
+            conversions.append(timed(command))
+            copies.append(timed(copy))
+        conversion, copied = statistics.median(conversions), statistics.median(copies)
+        print(f"workload: 20,000 respondents, {size / 1e6:.1f} MB task file, {args.runs} alternating runs")
+        print(f"conversion median {conversion * 1000:.0f} ms, copy median {copied * 1000:.0f} ms, "
+              f"ratio {conversion / copied:.2f} (target <= 3)")
+        print(f"peak resident memory {peak_memory_kib(command) / 1024:.1f} MiB (target < 64 MiB)")
+
+        if args.scaling:
+            # Writing 1.5 GB at the top end is bound by the page cache, so each size is also set against a
+            # copy of a file of its output's size.
+            base = None
+            for count in (2000, 20000, 200000):
+                sub = os.path.join(folder, f"n{count}")
+                d, r = make_workload(args.workload_script, sub, count)
+                out = os.path.join(sub, "out.vek")
+                cmd = convert_command(cli, d, r, out)
+                timed(cmd)
+                same = os.path.join(sub, "same-size.bin")
+                shutil.copyfile(out, same)
+                cp = ["cp", same, os.path.join(sub, "copy.bin")]
+                timed(cp)
+                runs = [(timed(cmd), timed(cp)) for _ in range(3)]
+                seconds = statistics.median(c for c, _ in runs)
+                copy_seconds = statistics.median(c for _, c in runs)
+                per = seconds / count
+                base = base or per
+                print(f"{count:>7} respondents: {seconds * 1000:8.0f} ms, {per * 1e6:6.2f} us per respondent "
+                      f"({per / base:.2f} x the 2,000 figure), copy of the output {copy_seconds * 1000:.0f} ms "
+                      f"(ratio {seconds / copy_seconds:.2f})")
+                shutil.rmtree(sub)
+
+
+if __name__ == "__main__":
+    main()
