@@ -1,5 +1,8 @@
 #include "convert/failure.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace tallyforge {
 
 void ReportAndAbort(UserInteraction& ui, const std::u16string& text) {
@@ -13,6 +16,21 @@ void ShowDescription(UserInteraction& ui, std::u16string_view description) {
 
 void ShowDescription(UserInteraction& ui, const DescribedError& error) {
     ShowDescription(ui, error.GetDescription());
+}
+
+bool ShowCurrentErrorDescription(UserInteraction& ui) {
+    try {
+        throw;
+    } catch (const DescribedError& error) {
+        ShowDescription(ui, error);
+    } catch (const std::bad_alloc&) {
+        ShowDescription(ui, OutOfMemoryError());
+    } catch (const std::length_error&) {
+        ShowDescription(ui, OutOfMemoryError());  // a size beyond what a container can hold
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tallyforge

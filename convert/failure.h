@@ -4,8 +4,6 @@
 // error becomes exactly one message in the reader that meets it, and the job turns the abort into false.
 
 #include <exception>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,32 +32,32 @@ inline constexpr std::size_t kShownDescriptionLength = 254;
 void ShowDescription(UserInteraction& ui, std::u16string_view description);
 void ShowDescription(UserInteraction& ui, const DescribedError& error);
 
+// Inside a catch clause: shows the description of the error being handled and returns true, or returns false
+// for an error without one. The standard library's allocation failures count as "Out of memory.".
+bool ShowCurrentErrorDescription(UserInteraction& ui);
+
 enum class ReaderKind {
     Design,  // the design readers also turn unknown errors into a message about the design file's format
     Other,
 };
 
 // Runs one reader's work under the readers' catch clauses: an abort passes on untouched; an error with a
-// description is shown and becomes an abort; the standard library's allocation failures count as
-// "Out of memory."; design readers show kUnknownDesignErrorText for anything else. Whatever the work
-// holds (its file, its partial result) is released by unwinding before the abort reaches the caller.
+// description is shown and becomes an abort; design readers show kUnknownDesignErrorText for anything else.
+// Whatever the work holds (its file, its partial result) is released by unwinding before the abort reaches
+// the caller.
 template <class Work>
 auto RunReader(UserInteraction& ui, ReaderKind kind, Work&& work) -> decltype(work()) {
     try {
         return std::forward<Work>(work)();
     } catch (const ConversionAborted&) {
         throw;
-    } catch (const DescribedError& error) {
-        ShowDescription(ui, error);
-    } catch (const std::bad_alloc&) {
-        ShowDescription(ui, OutOfMemoryError());
-    } catch (const std::length_error&) {
-        ShowDescription(ui, OutOfMemoryError());
     } catch (...) {
-        if (kind != ReaderKind::Design) {
-            throw;
+        if (!ShowCurrentErrorDescription(ui)) {
+            if (kind != ReaderKind::Design) {
+                throw;
+            }
+            ui.ShowMessage(kUnknownDesignErrorText);
         }
-        ui.ShowMessage(kUnknownDesignErrorText);
     }
     throw ConversionAborted();
 }
@@ -71,12 +69,10 @@ bool RunJob(UserInteraction& ui, Work&& work) {
     try {
         return std::forward<Work>(work)();
     } catch (const ConversionAborted&) {
-    } catch (const DescribedError& error) {
-        ShowDescription(ui, error);
-    } catch (const std::bad_alloc&) {
-        ShowDescription(ui, OutOfMemoryError());
-    } catch (const std::length_error&) {
-        ShowDescription(ui, OutOfMemoryError());
+    } catch (...) {
+        if (!ShowCurrentErrorDescription(ui)) {
+            throw;
+        }
     }
     return false;
 }
