@@ -1,0 +1,13 @@
+// The design loader, both versions, with the confirmation scripted by the input.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_checks.h"
+#include "fuzz/fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const tallyforge::testing::TempDir dir;
+    tallyforge::fuzz::StopOnFinding(tallyforge::fuzz::CheckDesignLoader(tallyforge::fuzz::AsText(data, size), dir));
+    return 0;
+}

@@ -1,0 +1,669 @@
+#pragma once
+
+// What the fuzz targets demand of the core beyond "no crash": one message for each failed conversion and
+// none on success or after a cancelled confirmation, no descriptor left open, no result after a failure,
+// an existing task file left alone by a failed conversion. Header only, so that the libFuzzer targets and
+// the replay test (tests/hostile/fuzz_regression_test.cpp) run exactly the same checks.
+//
+// Each check takes one fuzz input and returns a finding: empty when everything held, otherwise what broke.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_job.h"
+#include "convert/failure.h"
+#include "design/design.h"
+#include "design/design_loader.h"
+#include "respondents/respondent_reader.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+#include "text/encoding.h"
+#include "text/text_ops.h"
+
+namespace tallyforge::fuzz {
+
+using Finding = std::string;
+using testing::RecordingUi;
+using testing::TempDir;
+
+inline constexpr std::string_view kInputSeparator = "%%%";  // splits a conversion input into its two files
+
+// Open descriptors of this process, the one used for the count included (it cancels out).
+inline int CountOpenDescriptors() {
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    while (::readdir(folder) != nullptr) {
+        ++count;
+    }
+    ::closedir(folder);
+    return count;
+}
+
+inline std::string Narrow(std::u16string_view text) {
+    return ToUtf8(text);
+}
+
+inline std::u16string Trimmed(std::u16string_view text) {
+    std::u16string copy(text);
+    return TrimSpace(copy);
+}
+
+// Whether text has the form of the message template: %d stands for a decimal integer, %s and %1 for any text.
+inline bool MatchesTemplate(std::u16string_view text, std::u16string_view pattern) {
+    while (!pattern.empty()) {
+        if (pattern.size() >= 2 && pattern[0] == u'%' && pattern[1] == u'd') {
+            std::size_t digits = (!text.empty() && text[0] == u'-') ? 1 : 0;
+            const std::size_t start = digits;
+            while (digits < text.size() && IsDigitChar(text[digits])) {
+                ++digits;
+            }
+            // Numbers in messages are never followed by another digit, so the longest run is the number.
+            if (digits == start) {
+                return false;
+            }
+            text.remove_prefix(digits);
+            pattern.remove_prefix(2);
+        } else if (pattern.size() >= 2 && pattern[0] == u'%' && (pattern[1] == u's' || pattern[1] == u'1')) {
+            const std::u16string_view rest = pattern.substr(2);
+            for (std::size_t cut = text.size() + 1; cut-- > 0;) {
+                if (MatchesTemplate(text.substr(cut), rest)) {
+                    return true;
+                }
+            }
+            return false;
+        } else {
+            if (text.empty() || text[0] != pattern[0]) {
+                return false;
+            }
+            text.remove_prefix(1);
+            pattern.remove_prefix(1);
+        }
+    }
+    return text.empty();
+}
+
+inline constexpr std::u16string_view kFileErrorTemplates[] = {
+    u"An unknown error occurred while accessing %1.",
+    u"%1 was not found.",
+    u"%1 contains an invalid path.",
+    u"%1 could not be opened because there are too many open files.",
+    u"Access to %1 was denied.",
+    u"A sharing violation occurred while accessing %1.",
+    u"A locking violation occurred while accessing %1.",
+    u"Disk full while accessing %1.",
+};
+
+inline constexpr std::u16string_view kDesignTemplates[] = {
+    u"The design file does not exist.",
+    u"An unknown error occurred.  Please check the format of the design file.",
+    u"There was an error reading the design file.  If it is a version 2 design file, the header may be missing.",
+    u"There was an error reading the design file.",
+    u"The header line could not be read in the design file.",
+    u"The header line of the design file is not correct.  Not enough fields are present.",
+    u"The header line of the design file is not correct.  The first two fields should be 'Version' and 'Set'.",
+    u"The header line has an empty label for item number %d.",
+    u"Line number %d ('%s') does not have the expected number of fields (%d).",
+    u"The design number could not be read on line number %d ('%s').",
+    u"The set number could not be read on line number %d ('%s').",
+    u"Item number %d could not be read on line number %d ('%s').",
+    u"The first design is not '1'.  Designs must be in sequential order beginning at '1'.",
+    u"In design %d, the first set is not '1'.  Sets must be in sequential order beginning at '1'.",
+    u"In design %d, the sets are not sequential.  The reader encountered set %d following set %d.",
+    u"The designs are not sequential.  The reader encountered design %d following design %d.",
+    u"Design %d has a different number of sets (%d) than expected (%d).  Your designs may be incomplete or "
+    u"mismatched.",
+    u"An invalid argument was encountered.",
+    u"Out of memory.",
+};
+
+inline constexpr std::u16string_view kRespondentTemplates[] = {
+    u"A nonnumeric field (%s) was found in the respondent file.",
+    u"Line %d of the respondent file has fewer than three fields, but more respondent data follows it.",
+    u"Out of memory.",
+};
+
+inline constexpr std::u16string_view kJobTemplates[] = {
+    u"Respondent %d does not have the correct number of answers [Expected %d, Found %d].",
+    u"An invalid argument was encountered.",
+    u"Could not create the .vek file.",
+    u"The .vek file must not be the design file or the respondent file.",
+    u"An error occurred while writing the .vek file.",
+};
+
+inline constexpr std::u16string_view kWriteErrorText = u"An error occurred while writing the .vek file.";
+
+template <std::size_t... N>
+bool IsKnownMessage(std::u16string_view message, const std::u16string_view (&... lists)[N]) {
+    const auto inList = [&](const auto& list) {
+        return std::any_of(std::begin(list), std::end(list),
+                           [&](std::u16string_view pattern) { return MatchesTemplate(message, pattern); });
+    };
+    return (inList(lists) || ...);
+}
+
+// Exactly the expected number of messages, each of a form that the core can show.
+template <std::size_t... N>
+Finding CheckMessages(const RecordingUi& ui, std::size_t expected, const std::u16string_view (&... lists)[N]) {
+    if (ui.messages.size() != expected) {
+        Finding finding = std::to_string(ui.messages.size()) + " messages, expected " + std::to_string(expected);
+        for (const auto& message : ui.messages) {
+            finding += "\n  " + Narrow(message);
+        }
+        return finding;
+    }
+    for (const auto& message : ui.messages) {
+        if (!IsKnownMessage(message, lists...)) {
+            return "unexpected message: " + Narrow(message);
+        }
+    }
+    return {};
+}
+
+// Runs a reader, keeping its result; a finding when anything but ConversionAborted leaves it.
+template <class Result, class Work>
+Finding RunReaderOnce(std::optional<Result>& result, Work&& work) {
+    try {
+        result = work();
+    } catch (const ConversionAborted&) {
+    } catch (const std::exception& error) {
+        return std::string("an exception left the reader: ") + error.what();
+    } catch (...) {
+        return "an unknown exception left the reader";
+    }
+    return {};
+}
+
+inline Finding CheckDescriptors(int before) {
+    const int after = CountOpenDescriptors();
+    if (after != before) {
+        return "open descriptors went from " + std::to_string(before) + " to " + std::to_string(after);
+    }
+    return {};
+}
+
+// The model's invariants, which every reader must hand back intact.
+inline Finding CheckDesignShape(const Design& design) {
+    for (std::int32_t p = 0; p < design.GetVersionCount(); ++p) {
+        const DesignVersion& version = design.VersionAt(p);
+        if (version.GetNumSets() < 0) {
+            return "a version with a negative number of sets";
+        }
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            if (version.GetSet(s).GetSize() != version.GetItemsPerSet()) {
+                return "a set whose size differs from the version's items per set";
+            }
+        }
+    }
+    return {};
+}
+
+// The confirmation the first input byte scripts: cancel, the number found, or a number made from the byte.
+inline void ScriptConfirmation(RecordingUi& ui, unsigned char control) {
+    const int mode = control & 3;
+    const int value = control >> 2;
+    ui.confirm = mode != 0;
+    if (mode == 2) {
+        ui.confirmedItems = value;
+    } else if (mode == 3) {
+        constexpr std::int32_t kOdd[] = {std::numeric_limits<std::int32_t>::max(),
+                                         std::numeric_limits<std::int32_t>::min(), -1, 1000};
+        ui.confirmedItems = kOdd[value % 4];
+    }
+}
+
+inline bool CancelledConfirmation(const RecordingUi& ui) {
+    return ui.confirmations.size() == 1 && !ui.confirm;
+}
+
+inline Finding CheckVersion2Design(const Design& design, const RecordingUi& ui) {
+    const DesignParams& found = ui.confirmations.front();
+    const std::int32_t confirmed = ui.confirmedItems.value_or(found.numItems);
+    if (found.numItems < 0) {
+        return "the confirmation offered a negative number of items";
+    }
+    if (design.GetVersionCount() != found.numVersions || design.GetVersionCount() < 1) {
+        return "the confirmation offered a number of versions the design does not have";
+    }
+    std::int32_t largest = 0;
+    for (std::int32_t p = 0; p < design.GetVersionCount(); ++p) {
+        const DesignVersion& version = design.VersionAt(p);
+        if (version.GetNumber() != p + 1 || version.GetNumItems() != confirmed ||
+            version.GetNumSets() != found.numSetsPerVersion || version.GetItemsPerSet() != found.numItemsPerSet) {
+            return "version " + std::to_string(p + 1) + " does not match what the confirmation showed";
+        }
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
+                largest = std::max(largest, version.GetSet(s).ItemAt(j));
+            }
+        }
+    }
+    if (largest != found.numItems) {
+        return "the confirmation offered " + std::to_string(found.numItems) + " items, the largest is " +
+               std::to_string(largest);
+    }
+    return {};
+}
+
+// Respondent reader. The first byte picks the delimiter set, the rest is the file.
+inline Finding CheckRespondentReader(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    constexpr std::u16string_view kDelimiterSets[] = {kCommaDelimiters, kSemicolonDelimiters, kWhitespaceDelimiters};
+    const std::u16string_view delimiters = kDelimiterSets[static_cast<unsigned char>(input[0]) % 3];
+    const std::string_view content = input.substr(1);
+    const std::u16string path = dir.Write("answers.txt", content);
+
+    RecordingUi ui;
+    const int descriptors = CountOpenDescriptors();
+    std::optional<RespondentList> list;
+    if (Finding finding = RunReaderOnce(list, [&] { return ReadRespondentFile(ui, path, delimiters); });
+        !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (!list) {
+        return CheckMessages(ui, 1, kRespondentTemplates, kFileErrorTemplates);
+    }
+    if (Finding finding = CheckMessages(ui, 0, kRespondentTemplates); !finding.empty()) {
+        return finding;
+    }
+    const auto lines = static_cast<std::int64_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+    if (list->GetCount() > lines) {
+        return "more records than lines";
+    }
+    for (std::int32_t r = 0; r < list->GetCount(); ++r) {
+        if (list->GetAt(r).GetAnswerCount() < 1) {
+            return "a record without answers";
+        }
+    }
+    return {};
+}
+
+// Design loader, both versions. The first byte scripts the confirmation, the rest is the file.
+inline Finding CheckDesignLoader(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    RecordingUi ui;
+    ScriptConfirmation(ui, static_cast<unsigned char>(input[0]));
+    const std::u16string path = dir.Write("design.txt", input.substr(1));
+
+    const int descriptors = CountOpenDescriptors();
+    std::optional<Design> design;
+    if (Finding finding = RunReaderOnce(design, [&] { return LoadDesign(ui, path); }); !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (ui.confirmations.size() > 1) {
+        return "the number of items was confirmed more than once";
+    }
+    if (!design) {
+        if (ui.confirmations.size() == 1 && ui.confirm) {
+            return "the load failed after the number of items had been confirmed";
+        }
+        return CheckMessages(ui, CancelledConfirmation(ui) ? 0 : 1, kDesignTemplates, kFileErrorTemplates);
+    }
+    if (Finding finding = CheckMessages(ui, 0, kDesignTemplates); !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDesignShape(*design); !finding.empty()) {
+        return finding;
+    }
+    return ui.confirmations.empty() ? Finding() : CheckVersion2Design(*design, ui);
+}
+
+// Text operations over the input taken as one-byte characters. The first byte picks the delimiters and counts.
+inline Finding CheckTextOps(std::string_view input) {
+    if (input.empty()) {
+        return {};
+    }
+    const auto control = static_cast<unsigned char>(input[0]);
+    const std::u16string text = FromLatin1(input.substr(1));
+    const std::u16string_view delimiterChoices[] = {u",", u";", u" \t", u",;\xA0"};
+    const std::u16string_view delimiters = delimiterChoices[control % 4];
+    const auto isUpper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
+
+    std::u16string trimmed = text;
+    TrimSpace(trimmed);
+    if (!trimmed.empty() && (IsSpaceChar(trimmed.front()) || IsSpaceChar(trimmed.back()))) {
+        return "TrimSpace left white space at an end";
+    }
+    if (text.find(trimmed) == std::u16string::npos) {
+        return "TrimSpace changed the characters between the ends";
+    }
+
+    std::u16string lowered = text;
+    LowerCaseAscii(lowered);
+    if (lowered.size() != text.size() || std::any_of(lowered.begin(), lowered.end(), isUpper) ||
+        !EqualsNoCase(lowered, text) || !EqualsNoCase(text, lowered)) {
+        return "LowerCaseAscii and EqualsNoCase disagree";
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isUpper(text[i]) && lowered[i] != text[i]) {
+            return "LowerCaseAscii changed a character that has no ASCII case";
+        }
+    }
+
+    const std::int32_t n = static_cast<std::int32_t>(control >> 2) - 8;
+    const std::u16string left = LeftChars(text, n);
+    const std::size_t expectedLeft = n <= 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(n));
+    if (left != std::u16string_view(text).substr(0, expectedLeft)) {
+        return "LeftChars did not return the first characters";
+    }
+
+    // Every piece between commas, trimmed, and no empty pieces from runs of commas.
+    FieldList fields;
+    fields.emplace_back(u"stale");
+    SplitCommaFields(text, fields);
+    const std::u16string work = Trimmed(lowered);
+    std::u16string_view rest = work;
+    std::size_t field = 0;
+    while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(u','), rest.size());
+        if (comma != 0) {
+            if (field >= fields.size() || fields[field] != Trimmed(rest.substr(0, comma))) {
+                return "SplitCommaFields field " + std::to_string(field) + " is not the trimmed piece";
+            }
+            ++field;
+        }
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    if (field != fields.size()) {
+        return "SplitCommaFields gave more fields than pieces";
+    }
+
+    // The tokens are the text without its delimiters, cut into non-empty pieces.
+    std::u16string joined;
+    std::int32_t position = 0;
+    for (std::size_t round = 0;; ++round) {
+        if (round > text.size() + 1) {
+            return "NextToken did not reach the end";
+        }
+        const std::int32_t before = position;
+        const std::u16string token = NextToken(text, delimiters, position);
+        if (token.empty()) {
+            if (position != -1) {
+                return "NextToken gave an empty token before the end";
+            }
+            break;
+        }
+        if (position <= before || token.find_first_of(delimiters) != std::u16string::npos) {
+            return "NextToken gave a token with a delimiter, or did not move on";
+        }
+        joined += token;
+    }
+    std::u16string withoutDelimiters = text;
+    std::erase_if(withoutDelimiters, [&](char16_t c) { return delimiters.find(c) != std::u16string_view::npos; });
+    if (joined != withoutDelimiters) {
+        return "NextToken lost or added characters";
+    }
+
+    const std::u16string prefix = PrefixBefore(text, delimiters);
+    if (text.compare(0, prefix.size(), prefix) != 0 || prefix.find_first_of(delimiters) != std::u16string::npos ||
+        (prefix.size() < text.size() && delimiters.find(text[prefix.size()]) == std::u16string_view::npos)) {
+        return "PrefixBefore did not stop at the first character of the set";
+    }
+
+    // The number syntax, worked out digit by digit in 64 bits.
+    std::size_t i = 0;
+    while (i < text.size() && IsSpaceChar(text[i])) {
+        ++i;
+    }
+    const bool negative = i < text.size() && text[i] == u'-';
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        ++i;
+    }
+    const bool found = i < text.size() && IsDigitChar(text[i]);
+    std::uint64_t value = 0;
+    for (; i < text.size() && IsDigitChar(text[i]); ++i) {
+        value = (value * 10 + static_cast<std::uint64_t>(text[i] - u'0')) % (std::uint64_t{1} << 32);
+    }
+    if (negative) {
+        value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+    }
+    const auto expectedValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    const ScannedInt scanned = ScanInt(text);
+    if (scanned.found != found || (found && scanned.value != expectedValue) || ParseInt(text) != scanned.value) {
+        return "ScanInt or ParseInt read the wrong number";
+    }
+    if (ScanInt(FormatText(u"%d", {std::int64_t{scanned.value}})).value != scanned.value) {
+        return "a number written by FormatText does not read back";
+    }
+    if (FormatText(u"<%s>", {std::u16string_view(text)}) != u"<" + text + u">") {
+        return "FormatText did not insert the text whole";
+    }
+    // The text itself as a format: every %d and %s takes the same arguments without reading past them.
+    const std::u16string formatted = FormatText(text, {std::int64_t{-7}, std::u16string_view(u"x")});
+    if (formatted.size() + 2 < text.size()) {
+        return "FormatText dropped characters of the format";
+    }
+
+    const char16_t target = text.empty() ? u'a' : text[control % text.size()];
+    std::u16string removed = text;
+    const std::int32_t removedCount = RemoveChar(removed, target);
+    if (removedCount != std::count(text.begin(), text.end(), target) || removed.find(target) != std::u16string::npos ||
+        removed.size() + static_cast<std::size_t>(removedCount) != text.size()) {
+        return "RemoveChar did not remove every occurrence";
+    }
+    std::u16string replaced = text;
+    const char16_t replacement = static_cast<char16_t>(control);
+    const std::int32_t replacedCount = ReplaceChar(replaced, target, replacement);
+    if (target == replacement ? replacedCount != 0 || replaced != text
+                              : replacedCount != removedCount || replaced.find(target) != std::u16string::npos) {
+        return "ReplaceChar did not replace every occurrence";
+    }
+    return {};
+}
+
+// Bytes of the task-file block of one respondent, saturated; used to leave out inputs whose legitimate task
+// file would be gigabytes (a version claiming two billion items makes every alternative line 4 GB long).
+inline std::uint64_t BlockBytes(const DesignVersion& version, bool bestAndWorst) {
+    const auto width = static_cast<std::uint64_t>(std::max<std::int64_t>(version.GetNumItems() - 1, 0));
+    const auto tasks = static_cast<std::uint64_t>(std::max(version.GetNumSets(), 0)) * (bestAndWorst ? 2 : 1);
+    const auto alternatives = static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0));
+    return 60 + tasks * (40 + alternatives * (2 * width + 6));
+}
+
+inline constexpr std::uint64_t kLargestTaskFileBytes = std::uint64_t{4} << 20;
+
+struct ConversionPlan {
+    std::optional<Design> design;
+    std::optional<RespondentList> list;
+};
+
+// Reads both files as the conversion will, with the same scripted confirmation, to know what it may write.
+inline ConversionPlan ReadInputsAhead(const std::u16string& designPath, const std::u16string& respondentPath,
+                                      std::u16string_view delimiters, unsigned char confirmControl) {
+    ConversionPlan plan;
+    RecordingUi ui;
+    ScriptConfirmation(ui, confirmControl);
+    try {
+        plan.design = LoadDesign(ui, designPath);
+        plan.list = ReadRespondentFile(ui, respondentPath, delimiters);
+    } catch (...) {
+    }
+    return plan;
+}
+
+// Lines of the task file, or nothing when some respondent cannot be written (or the file would be too big).
+inline std::optional<std::uint64_t> ExpectedTaskLines(const ConversionPlan& plan, bool bestAndWorst) {
+    if (!plan.design || !plan.list) {
+        return std::nullopt;
+    }
+    std::uint64_t lines = 0;
+    std::uint64_t bytes = 0;
+    for (std::int32_t r = 0; r < plan.list->GetCount(); ++r) {
+        const std::int32_t number = plan.list->VersionNumberAt(r);
+        std::int32_t position = 0;
+        while (position < plan.design->GetVersionCount() && plan.design->VersionAt(position).GetNumber() != number) {
+            ++position;
+        }
+        if (position == plan.design->GetVersionCount()) {
+            return std::nullopt;
+        }
+        const DesignVersion& version = plan.design->VersionAt(position);
+        const auto tasks = static_cast<std::uint64_t>(version.GetNumSets()) * (bestAndWorst ? 2 : 1);
+        if (plan.list->AnswerCountAt(r) != static_cast<std::int64_t>(tasks)) {
+            return std::nullopt;
+        }
+        lines += 1 + tasks * (2 + static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)));
+        bytes = std::min(bytes + BlockBytes(version, bestAndWorst), kLargestTaskFileBytes + 1);
+    }
+    if (bytes > kLargestTaskFileBytes) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return lines;
+}
+
+// A task file holds digits, minus signs and spaces on lines that end with CR LF.
+inline Finding CheckTaskFileText(const std::string& bytes, std::optional<std::uint64_t> expectedLines) {
+    std::uint64_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            if (i == 0 || bytes[i - 1] != '\r') {
+                return "a task-file line feed without its carriage return";
+            }
+            ++lines;
+        } else if (c == '\r') {
+            if (i + 1 >= bytes.size() || bytes[i + 1] != '\n') {
+                return "a lone carriage return in the task file";
+            }
+        } else if (!(c == ' ' || c == '-' || (c >= '0' && c <= '9'))) {
+            return "a task-file byte that is not a digit, minus sign or space";
+        }
+    }
+    if (!bytes.empty() && bytes.back() != '\n') {
+        return "the task file does not end with a line end";
+    }
+    if (expectedLines && lines != *expectedLines) {
+        return "the task file has " + std::to_string(lines) + " lines, expected " + std::to_string(*expectedLines);
+    }
+    return {};
+}
+
+enum class OutputCase { Missing, Existing, SameAsInput, UnderAFile };
+
+inline constexpr std::string_view kKnownTaskBytes = "an earlier task file\r\n";
+
+// A whole conversion. The first byte picks the delimiters, the answer options, the confirmation and what is
+// at the output path; the rest is the design file, then kInputSeparator, then the respondent file.
+inline Finding CheckConversion(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    const auto control = static_cast<unsigned char>(input[0]);
+    constexpr std::u16string_view kDelimiterSets[] = {kCommaDelimiters, kSemicolonDelimiters, kWhitespaceDelimiters,
+                                                      kWhitespaceDelimiters};
+    const std::u16string_view delimiters = kDelimiterSets[control & 3];
+    const bool bestAndWorst = (control & 4) != 0;
+    const bool answersAreAlternatives = (control & 8) != 0;
+    const auto confirmControl = static_cast<unsigned char>((control >> 4) & 3);
+    const auto outputCase = static_cast<OutputCase>(control >> 6);
+
+    std::string_view files = input.substr(1);
+    const std::size_t cut = files.find(kInputSeparator);
+    const std::string_view designBytes = files.substr(0, cut);
+    const std::string_view respondentBytes =
+        cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size());
+    const std::u16string designPath = dir.Write("design.txt", designBytes);
+    const std::u16string respondentPath = dir.Write("answers.txt", respondentBytes);
+
+    const ConversionPlan plan = ReadInputsAhead(designPath, respondentPath, delimiters, confirmControl);
+    const std::optional<std::uint64_t> expectedLines = ExpectedTaskLines(plan, bestAndWorst);
+    if (expectedLines == std::numeric_limits<std::uint64_t>::max()) {
+        return {};  // a legitimate but huge task file: nothing to learn from writing it
+    }
+
+    std::u16string outputPath = dir.File("task.vek");
+    ::unlink(ToUtf8(outputPath).c_str());
+    switch (outputCase) {
+        case OutputCase::Missing:
+            break;
+        case OutputCase::Existing:
+            dir.Write("task.vek", kKnownTaskBytes);
+            break;
+        case OutputCase::SameAsInput:
+            outputPath = (control & 1) != 0 ? designPath : respondentPath;
+            break;
+        case OutputCase::UnderAFile:
+            outputPath = respondentPath + u"/task.vek";
+            break;
+    }
+
+    RecordingUi ui;
+    ScriptConfirmation(ui, confirmControl);
+    ConversionSummary summary;
+    summary.respondentsWritten = -7;
+    const int descriptors = CountOpenDescriptors();
+    bool written = false;
+    try {
+        written = BuildTaskFile(ui, designPath, respondentPath, delimiters, bestAndWorst, answersAreAlternatives,
+                                outputPath, &summary);
+    } catch (const std::exception& error) {
+        return std::string("the conversion let an exception through: ") + error.what();
+    } catch (...) {
+        return "the conversion let an unknown exception through";
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (testing::ReadBytes(designPath) != designBytes || testing::ReadBytes(respondentPath) != respondentBytes) {
+        return "the conversion changed an input file";
+    }
+    if (ui.confirmations.size() > 1) {
+        return "the number of items was confirmed more than once";
+    }
+
+    if (written) {
+        if (!expectedLines) {
+            return "the conversion wrote a task file for inputs that cannot all be written";
+        }
+        if (outputCase == OutputCase::SameAsInput || outputCase == OutputCase::UnderAFile) {
+            return "the conversion claims to have written a task file it cannot have written";
+        }
+        if (Finding finding = CheckMessages(ui, 0, kJobTemplates); !finding.empty()) {
+            return finding;
+        }
+        if (!plan.list || summary.respondentsWritten != plan.list->GetCount()) {
+            return "the summary does not count the respondents";
+        }
+        return CheckTaskFileText(testing::ReadBytes(outputPath), expectedLines);
+    }
+
+    if (summary.respondentsWritten != -7) {
+        return "a failed conversion handed back a summary";
+    }
+    const std::size_t expectedMessages = CancelledConfirmation(ui) ? 0 : 1;
+    if (Finding finding = CheckMessages(ui, expectedMessages, kJobTemplates, kDesignTemplates, kRespondentTemplates,
+                                        kFileErrorTemplates);
+        !finding.empty()) {
+        return finding;
+    }
+    const bool writeFailed = !ui.messages.empty() && ui.messages.front() == kWriteErrorText;
+    if (outputCase == OutputCase::Existing && !writeFailed && testing::ReadBytes(outputPath) != kKnownTaskBytes) {
+        return "a failed conversion changed the existing task file";
+    }
+    if (outputCase == OutputCase::Missing && !writeFailed && testing::Exists(outputPath)) {
+        return "a failed conversion left a task file behind";
+    }
+    return {};
+}
+
+}  // namespace tallyforge::fuzz

@@ -1,0 +1,13 @@
+// The respondent-file reader with each delimiter set.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_checks.h"
+#include "fuzz/fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const tallyforge::testing::TempDir dir;
+    tallyforge::fuzz::StopOnFinding(tallyforge::fuzz::CheckRespondentReader(tallyforge::fuzz::AsText(data, size), dir));
+    return 0;
+}
