@@ -1,5 +1,7 @@
 #include "respondents/respondent_reader.h"
 
+#include <vector>
+
 #include "convert/failure.h"
 #include "text/text_file.h"
 #include "text/text_ops.h"
@@ -9,6 +11,7 @@ namespace tallyforge {
 namespace {
 
 constexpr char16_t kDigits[] = u"0123456789";
+constexpr std::size_t kFieldsKeptBetweenLines = 64 * 1024;
 
 // Whether anything but white space and delimiters is left on a line after the end of the data.
 bool HoldsData(std::u16string_view line, std::u16string_view delimiters) {
@@ -43,7 +46,9 @@ RespondentList ReadRespondentFile(UserInteraction& ui, std::u16string_view path,
         }
         const auto file = OpenForLines(path);
         std::u16string line;
-        FieldList fields;
+        // Each field's value, not its text: a line of millions of short fields would otherwise cost a string
+        // object per field, many times the line's own size.
+        std::vector<std::int32_t> fields;
         RespondentRecord record;
         std::int32_t lineNumber = 0;
         while (file->ReadTextLine(line)) {
@@ -61,18 +66,21 @@ RespondentList ReadRespondentFile(UserInteraction& ui, std::u16string_view path,
                     ReportAndAbort(ui,
                                    FormatText(u"A nonnumeric field (%s) was found in the respondent file.", {token}));
                 }
-                fields.push_back(std::move(token));
+                fields.push_back(ParseInt(token));
             }
             if (fields.size() <= 2) {
                 RequireNoDataAfterEnd(ui, *file, line, delimiters, lineNumber);
                 break;
             }
-            record.SetRespondentNumber(ParseInt(fields[0]));
-            record.SetVersionNumber(ParseInt(fields[1]));
+            record.SetRespondentNumber(fields[0]);
+            record.SetVersionNumber(fields[1]);
             const auto answerCount = static_cast<std::int32_t>(fields.size() - 2);
             record.SetAnswerCount(answerCount);
             for (std::int32_t k = 0; k < answerCount; ++k) {
-                record.SetAnswer(k, ParseInt(fields[static_cast<std::size_t>(k) + 2]));
+                record.SetAnswer(k, fields[static_cast<std::size_t>(k) + 2]);
+            }
+            if (fields.capacity() > kFieldsKeptBetweenLines) {
+                std::vector<std::int32_t>().swap(fields);  // the record holds a huge line's values now
             }
             list.Add(record);
         }

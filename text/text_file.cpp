@@ -291,6 +291,9 @@ bool InputTextFile::ReadTextLine(std::u16string& line) {
     for (std::size_t i = 0; i < lineBytes.size(); ++i) {
         line[i] = static_cast<unsigned char>(lineBytes[i]);
     }
+    if (lineBytes.capacity() > 16 * kReadBufferSize) {
+        std::string().swap(lineBytes);  // a huge line lives on in its 16-bit copy; keep no second one
+    }
     return true;
 }
 
