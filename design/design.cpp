@@ -39,7 +39,8 @@ std::int32_t DesignSet::ItemAt(std::int32_t position) const {
 }
 
 void DesignVersion::SetNumSets(std::int32_t n) {
-    if (n < 0) {
+    // A negative itemsPerSet is kept only while there are no sets to size with it.
+    if (n < 0 || (n > 0 && itemsPerSet < 0)) {
         throw InvalidArgumentError();
     }
     RequireSetStorage(n, itemsPerSet);

@@ -42,7 +42,8 @@ public:
     std::int32_t GetNumber() const noexcept { return number; }
     void SetNumber(std::int32_t n) noexcept { number = n; }
     std::int32_t GetNumSets() const noexcept { return numSets; }
-    // Resizes the sets to n, each sized to itemsPerSet; InvalidArgumentError for a negative n.
+    // Resizes the sets to n, each sized to itemsPerSet; InvalidArgumentError for a negative n, or for any
+    // sets while itemsPerSet is negative.
     void SetNumSets(std::int32_t n);
     std::int32_t GetItemsPerSet() const noexcept { return itemsPerSet; }
     // Resizes every set to n slots; InvalidArgumentError for a negative n when the version has sets.
