@@ -34,16 +34,22 @@ using testing::RecordingUi;
 using testing::TempDir;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasurable = false;  // shadow memory and the quarantine swamp the reader's own use
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kMemoryIsMeasurable = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kMemoryIsMeasurable = true;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kMemoryIsMeasurable = true;
+constexpr bool kSanitized = false;
 #endif
+
+// The sanitizer build is unoptimised and many times slower: it reads the huge inputs at a twentieth of their
+// size, which still takes the same paths, and leaves the memory bound to the normal build, since shadow
+// memory and the quarantine swamp the reader's own use.
+constexpr std::size_t kHugeInputDivisor = kSanitized ? 20 : 1;
+constexpr bool kMemoryIsMeasurable = !kSanitized;
 
 // A field of /proc/self/status in bytes, or -1.
 std::int64_t StatusBytes(const std::string& field) {
@@ -123,7 +129,7 @@ RespondentList ReadWithinMemory(const TempDir& dir, std::string text) {
 }
 
 TEST(HostileInputs, RespondentLineOf100MegabytesIsReadWhole) {
-    constexpr std::size_t kAnswers = 50'000'000;  // "7,1" and then ",3" fifty million times: 100 MB
+    constexpr std::size_t kAnswers = 50'000'000 / kHugeInputDivisor;  // "7,1" then ",3" 50 million times: 100 MB
     std::string line = "7,1";
     line.reserve(3 + 2 * kAnswers + 1);
     for (std::size_t i = 0; i < kAnswers; ++i) {
@@ -139,7 +145,7 @@ TEST(HostileInputs, RespondentLineOf100MegabytesIsReadWhole) {
 }
 
 TEST(HostileInputs, RespondentFileOfAMillionShortLinesIsReadWhole) {
-    constexpr std::int32_t kLines = 1'000'000;
+    constexpr auto kLines = static_cast<std::int32_t>(1'000'000 / kHugeInputDivisor);
     std::string text;
     for (std::int32_t i = 1; i <= kLines; ++i) {
         text += std::to_string(i) + ",1,2,4\n";
