@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "text/encoding.h"
@@ -154,6 +156,14 @@ int OpenForReading(const std::string& native, int& error) {
     return fd;
 }
 
+// The absolute, tidied form of the path that read and close errors name; the path as given when the
+// current folder cannot be had.
+std::u16string FullPath(std::u16string_view path, const std::string& native) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(native, error);
+    return error ? std::u16string(path) : FromUtf8(full.lexically_normal().native());
+}
+
 }  // namespace
 
 std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path) {
@@ -173,7 +183,7 @@ std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path) {
         throw FileError(error == EWOULDBLOCK ? FileErrorCause::SharingViolation : FileErrorCause::LockingViolation,
                         std::u16string(path), error);
     }
-    return std::unique_ptr<InputTextFile>(new InputTextFile(fd, std::u16string(path), true));
+    return std::unique_ptr<InputTextFile>(new InputTextFile(fd, FullPath(path, native), true));
 }
 
 std::unique_ptr<InputTextFile> OpenForNumbers(std::u16string_view path) {
