@@ -1,5 +1,6 @@
 #include "convert/failure.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -11,7 +12,12 @@ void ReportAndAbort(UserInteraction& ui, const std::u16string& text) {
 }
 
 void ShowDescription(UserInteraction& ui, std::u16string_view description) {
-    ui.ShowMessage(std::u16string(description.substr(0, kShownDescriptionLength)));
+    std::size_t length = std::min(description.size(), kShownDescriptionLength);
+    if (length < description.size() && length > 0 && description[length - 1] >= 0xD800 &&
+        description[length - 1] <= 0xDBFF) {
+        --length;  // a path's character beyond U+FFFF is two units; never show half of it
+    }
+    ui.ShowMessage(std::u16string(description.substr(0, length)));
 }
 
 void ShowDescription(UserInteraction& ui, const DescribedError& error) {

@@ -53,6 +53,14 @@ TEST(Failure, ShowDescriptionCutsAFileErrorWithALongPath) {
     EXPECT_EQ(ui.messages, Messages{full.substr(0, 254)});
 }
 
+TEST(Failure, ShowDescriptionNeverSplitsACharacterBeyondTheBasicPlane) {
+    // U+1F600 is two units; the cut would fall between them.
+    const std::u16string description = std::u16string(253, u'x') + u"\U0001F600" + u"tail";
+    RecordingUi ui;
+    ShowDescription(ui, description);
+    EXPECT_EQ(ui.messages, Messages{std::u16string(253, u'x')});
+}
+
 TEST(Failure, ReportAndAbortShowsTheTextOnceAndAborts) {
     RecordingUi ui;
     EXPECT_THROW(ReportAndAbort(ui, u"The design file does not exist."), ConversionAborted);
