@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "text/encoding.h"
 
 namespace tallyforge {
@@ -371,14 +372,14 @@ TEST(TextFile, OpenForLinesNamesTheCauseAndThePath) {
 }
 
 TEST(TextFile, OpenForLinesWithoutPermissionIsAccessDenied) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads files without read permission";
-    }
     TempDir dir;
+    testing::MakeReachable(dir.Path());
     const std::u16string path = dir.Write("design.txt", "1\n");
     ASSERT_EQ(::chmod(ToUtf8(path).c_str(), 0), 0);
-    EXPECT_EQ(OpenError(path), u"Access to " + path + u" was denied.");
-    EXPECT_EQ(OpenForNumbers(path), nullptr);
+    testing::RunUnprivileged([&] {
+        EXPECT_EQ(OpenError(path), u"Access to " + path + u" was denied.");
+        EXPECT_EQ(OpenForNumbers(path), nullptr);
+    });
 }
 
 TEST(TextFile, OpenForLinesRefusesAFileLockedElsewhere) {
