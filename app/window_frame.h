@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace tallyforge {
+
+// Asks an X11 window manager for a title bar without a close box; elsewhere it does nothing. Qt can only
+// leave the close button hint out, which window managers read as "every function allowed". Call it once
+// the native window exists and before it is mapped, for example from showEvent.
+void RequestNoCloseBox(QWidget& window);
+
+}  // namespace tallyforge

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the desktop program. Runs the real build/bin/tallyforge on a virtual X
+# screen (Xvfb) with a window manager, works the dialogs with the keyboard as a user would (xdotool)
+# and captures each window with its frame (ImageMagick): the main dialog with its paths filled in, the
+# Verify Design Parameters dialog of a version-2 design, and the question after a successful conversion.
+#
+#   bash scripts/screenshots.sh [PROGRAM]     # PROGRAM defaults to build/bin/tallyforge
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What the pictures need beyond the build itself: a virtual screen, a window manager, and tools to work the
+# dialogs and capture them.
+for tool in Xvfb xauth xwininfo xprop import xdotool metacity; do
+    command -v "$tool" >/dev/null || tools_missing=yes
+done
+if [[ -n ${tools_missing:-} ]]; then
+    sudo=$([[ $(id -u) -ne 0 ]] && echo sudo || true)
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        xvfb xauth x11-utils imagemagick xdotool metacity
+fi
+
+program=${1:-build/bin/tallyforge}
+if [[ ! -x $program ]]; then
+    bash scripts/install-deps.sh
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build --target tallyforge -j"$(nproc)"
+    program=build/bin/tallyforge
+fi
+program=$(realpath "$program")
+images=$PWD/docs/images
+mkdir -p "$images"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The example study of the repository, in a folder of its own for the task file.
+mkdir "$work/examples"
+cp examples/design_v2.csv examples/answers_positions.csv "$work/examples/"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x800x24 -wr -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.2
+done
+# A window manager that draws the title bar with the buttons each window asks for (the Motif hints).
+metacity --compositor=none >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+capture() {  # window id, picture name: the window with its title bar, cut from the screen
+    sleep 0.5  # let the window finish painting
+    local info x y width height left right top bottom
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/.*Width: *//p' <<<"$info")
+    height=$(sed -n 's/.*Height: *//p' <<<"$info")
+    IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$images/$2"
+    echo "wrote docs/images/$2"
+}
+
+window() {  # the id of the visible window with that exact title, once it has opened
+    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
+}
+
+(cd "$work" && exec "$program") &
+app=$!
+pids+=("$app")
+
+main=$(window 'Quillmere Software Tallyforge')
+xdotool windowactivate --sync "$main"
+# Focus starts on Build; Tab runs Build, Cancel, design path, Browse, respondent path, Browse, output path.
+xdotool key --delay 50 Tab Tab
+xdotool type --delay 5 examples/design_v2.csv  # relative to the program's folder: the same pictures every time
+xdotool key --delay 50 Tab Tab
+xdotool type --delay 5 examples/answers_positions.csv
+xdotool key --delay 50 Tab Tab
+xdotool type --delay 5 examples/study.vek
+capture "$main" main-dialog.png
+
+xdotool key Return  # Enter presses Build; the version-2 design asks for the number of items
+verify=$(window 'Verify Design Parameters')
+capture "$verify" verify-design-parameters.png
+
+xdotool key Return  # OK: the conversion goes on and asks whether to close
+title=$(basename "$program")
+question=$(window "${title%.*}")
+capture "$question" build-succeeded.png
+xdotool key Return  # Yes ends the program
+wait "$app"
+test -s "$work/examples/study.vek"
+echo "the task file was written; the program ended"

@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers for driving the dialogs: a scripted file chooser, a look-up of controls by their ids, and a way
+// to act inside a modal dialog or message box once it has opened.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/file_chooser.h"
+
+namespace tallyforge::testing {
+
+class FakeFileChooser : public FileChooser {
+public:
+    std::optional<QString> ChooseFile(QWidget* owner) override;
+
+    // The answer to every call: a path, or nothing for a cancelled dialog.
+    std::optional<QString> answer;
+    std::vector<QWidget*> owners;  // one entry per call
+};
+
+// The control with that id (object name) and type; fails the test when there is none.
+template <typename Control>
+Control& Find(const QWidget& dialog, const char* id) {
+    auto* control = dialog.findChild<Control*>(QString::fromLatin1(id));
+    if (control == nullptr) {
+        throw std::logic_error(std::string("no control ") + id);
+    }
+    return *control;
+}
+
+// Runs act on the next modal window to open, once it is shown, from inside its own event loop. Call it
+// before the action that opens the window.
+void WhenModalOpens(std::function<void(QWidget& modal)> act);
+
+}  // namespace tallyforge::testing
