@@ -35,8 +35,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     echo "== $target for ${seconds}s"
     log=$findings/last-run.log
-    # rss_limit: the core may take up to its 1 GiB storage budget for one design, plus the sanitizer's share.
-    if ! "$build/bin/$target" -max_total_time="$seconds" -max_len=8192 -timeout=25 -rss_limit_mb=3072 \
+    # A design may legitimately fill the core's 1 GiB storage budget from a few bytes (a version-1 header
+    # claiming 25 million sets of no items); with the sanitizers that takes about 2 GB and half a minute, so
+    # the limits leave room for it and still catch a real hang or runaway.
+    if ! "$build/bin/$target" -max_total_time="$seconds" -max_len=8192 -timeout=120 -rss_limit_mb=3072 \
         -dict=fuzz/tallyforge.dict -artifact_prefix="$findings/" -print_final_stats=1 \
         "$corpus" "$seeds" >"$log" 2>&1; then
         tail -n 60 "$log"
