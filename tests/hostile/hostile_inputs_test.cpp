@@ -22,6 +22,7 @@
 #include "respondents/respondent_reader.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "text/encoding.h"
 #include "text/text_file.h"
 
@@ -385,35 +386,33 @@ TEST(HostileInputs, FileDisappearingWhileReadersRunNeverGivesAPartialResult) {
 }
 
 TEST(HostileInputs, UnreadableFileIsReportedAsAccessDenied) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads files without read permission";
-    }
     const TempDir dir;
+    testing::MakeReachable(dir.Path());
     const std::u16string path = dir.Write("locked.csv", "1,1,1\n");
     ASSERT_EQ(::chmod(ToUtf8(path).c_str(), 0), 0);
-    const std::u16string denied = u"Access to " + path + u" was denied.";
-    ExpectBothReadersRefuse(path, denied);
+    testing::RunUnprivileged([&] { ExpectBothReadersRefuse(path, u"Access to " + path + u" was denied."); });
 }
 
 // A valid conversion whose task file cannot be created or written.
 class HostileOutput : public ::testing::Test {
 protected:
     bool Convert(RecordingUi& ui, const std::u16string& output) {
-        return BuildTaskFile(ui, dir.Write("design.txt", "1 1 2 3 0 1 2\n"), dir.Write("answers.csv", "7,1,1,2\n"),
-                             kCommaDelimiters, true, true, output);
+        return BuildTaskFile(ui, designPath, answersPath, kCommaDelimiters, true, true, output);
     }
     TempDir dir;
+    std::u16string designPath = dir.Write("design.txt", "1 1 2 3 0 1 2\n");
+    std::u16string answersPath = dir.Write("answers.csv", "7,1,1,2\n");
 };
 
 TEST_F(HostileOutput, FolderWithoutWritePermission) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into folders without write permission; see PathUnderAFile";
-    }
+    testing::MakeReachable(dir.Path());
     const std::string folder = dir.Path() + "/readonly";
     ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
-    RecordingUi ui;
-    EXPECT_FALSE(Convert(ui, FromUtf8(folder + "/task.vek")));
-    EXPECT_EQ(Only(ui), u"Could not create the .vek file.");
+    testing::RunUnprivileged([&] {
+        RecordingUi ui;
+        EXPECT_FALSE(Convert(ui, FromUtf8(folder + "/task.vek")));
+        EXPECT_EQ(Only(ui), u"Could not create the .vek file.");
+    });
 }
 
 TEST_F(HostileOutput, PathUnderAFile) {
