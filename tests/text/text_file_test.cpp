@@ -409,6 +409,11 @@ TEST(TextFile, OpenForLinesHoldsItsLockUntilClosed) {
 }
 
 TEST(TextFile, OpenForLinesWithTooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens descriptors of its own to check an object's type, and reports the
+    // check as failed when none is left; the normal build runs this test.
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors";
+#endif
     TempDir dir;
     const std::u16string path = dir.Write("design.txt", "1\n");
     rlimit saved{};
