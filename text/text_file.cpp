@@ -113,10 +113,6 @@ FileErrorCause CauseForOpenError(int error, std::string_view utf8Path) {
     }
 }
 
-bool IsPathTooLong(std::u16string_view path) {
-    return ToUtf8(path).size() >= PATH_MAX;
-}
-
 bool FileExists(std::u16string_view path) {
     if (path.empty()) {
         return false;

@@ -51,9 +51,6 @@ private:
 // "not found" and "invalid path" (a missing folder) for ENOENT.
 FileErrorCause CauseForOpenError(int error, std::string_view utf8Path);
 
-// Paths whose UTF-8 form reaches PATH_MAX bytes cannot name a file here.
-bool IsPathTooLong(std::u16string_view path);
-
 // False for an empty or too long path; otherwise whether a file or folder exists there.
 bool FileExists(std::u16string_view path);
 
