@@ -66,8 +66,10 @@ Design ReadDesignV1(UserInteraction& ui, std::u16string_view path) {
 
             DesignVersion version;
             version.SetNumber(header[0]);
-            version.SetNumSets(numSets);
+            // Items per set before the sets: each set is then sized as it is made. The other way round the
+            // model resizes a copy of all the sets, twice the memory for a header of millions of empty sets.
             version.SetItemsPerSet(itemsPerSet);
+            version.SetNumSets(numSets);
             version.SetNumItems(header[3]);
             version.SetHeaderExtra(header[4]);
             std::size_t next = 0;

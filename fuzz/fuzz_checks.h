@@ -585,8 +585,16 @@ inline Finding CheckConversion(std::string_view input, const TempDir& dir) {
     const std::u16string designPath = dir.Write("design.txt", designBytes);
     const std::u16string respondentPath = dir.Write("answers.txt", respondentBytes);
 
-    const ConversionPlan plan = ReadInputsAhead(designPath, respondentPath, delimiters, confirmControl);
-    const std::optional<std::uint64_t> expectedLines = ExpectedTaskLines(plan, bestAndWorst);
+    std::optional<std::uint64_t> expectedLines;
+    std::optional<std::int32_t> expectedRespondents;
+    {
+        // Released before the conversion runs, which builds its own design of the same size.
+        const ConversionPlan plan = ReadInputsAhead(designPath, respondentPath, delimiters, confirmControl);
+        expectedLines = ExpectedTaskLines(plan, bestAndWorst);
+        if (plan.list) {
+            expectedRespondents = plan.list->GetCount();
+        }
+    }
     if (expectedLines == std::numeric_limits<std::uint64_t>::max()) {
         return {};  // a legitimate but huge task file: nothing to learn from writing it
     }
@@ -641,7 +649,7 @@ inline Finding CheckConversion(std::string_view input, const TempDir& dir) {
         if (Finding finding = CheckMessages(ui, 0, kJobTemplates); !finding.empty()) {
             return finding;
         }
-        if (!plan.list || summary.respondentsWritten != plan.list->GetCount()) {
+        if (summary.respondentsWritten != expectedRespondents) {
             return "the summary does not count the respondents";
         }
         return CheckTaskFileText(testing::ReadBytes(outputPath), expectedLines);

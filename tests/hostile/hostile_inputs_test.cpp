@@ -232,6 +232,24 @@ TEST(HostileInputs, Version1HeaderClaimingTwoBillionCountsCostsNoMemory) {
     }
 }
 
+TEST(HostileInputs, Version1HeaderOfMillionsOfEmptySetsBuildsTheSetsOnce) {
+    // Sets without items need no item numbers, so a header of a few bytes may claim millions of them within
+    // the storage budget. The sets are the design's size; building them must not take a second copy.
+    constexpr std::int32_t kSets = 2'000'000;
+    const TempDir dir;
+    RecordingUi ui;
+    std::optional<Design> design;
+    const auto growth =
+        PeakGrowth([&] { design = Load(ui, dir.Write("design.txt", "1 " + std::to_string(kSets) + " 0 5 0\n")); });
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->VersionAt(0).GetNumSets(), kSets);
+    if (growth) {
+        const auto designBytes = static_cast<std::int64_t>(kSets * sizeof(DesignSet));
+        EXPECT_LE(*growth, designBytes * 3 / 2) << "peak growth " << (*growth >> 20) << " MiB";
+    }
+}
+
 TEST(HostileInputs, TwoBillionItemsWidenTheTaskFileHeaderWithoutOverflow) {
     // With no alternatives per set nothing of the 2^31 - 2 columns is written, only their count.
     const TempDir dir;
