@@ -474,7 +474,7 @@ inline Finding CheckTextOps(std::string_view input) {
 // Bytes of the task-file block of one respondent, saturated; used to leave out inputs whose legitimate task
 // file would be gigabytes (a version claiming two billion items makes every alternative line 4 GB long).
 inline std::uint64_t BlockBytes(const DesignVersion& version, bool bestAndWorst) {
-    const auto width = static_cast<std::uint64_t>(std::max<std::int64_t>(version.GetNumItems() - 1, 0));
+    const auto width = static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t{version.GetNumItems()} - 1, 0));
     const auto tasks = static_cast<std::uint64_t>(std::max(version.GetNumSets(), 0)) * (bestAndWorst ? 2 : 1);
     const auto alternatives = static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0));
     return 60 + tasks * (40 + alternatives * (2 * width + 6));
