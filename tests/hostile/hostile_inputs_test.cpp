@@ -2,7 +2,6 @@
 // numbers and counts, binary garbage, folders and vanishing or unreadable files. Each must end in the
 // reader's message, never in a crash, a hang, a partial result or memory far beyond the input's size.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
