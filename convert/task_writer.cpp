@@ -179,9 +179,11 @@ const std::vector<std::string>* TaskBlockWriter::ComposedTasks(const DesignVersi
     const std::int64_t width = Width(version);
     const int tasksPerSet = bestAndWorst ? 2 : 1;
     const auto alternatives = static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0));
+    // A task line, then per alternative the values with their spaces, a minus sign and the line end.
+    const std::uint64_t taskBytes =
+        16 + alternatives * (2 * static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)) + 3);
     const std::uint64_t bytes =
-        static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(tasksPerSet) *
-        (16 + alternatives * (2 * static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)) + 3));
+        static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(tasksPerSet) * taskBytes;
     if (width < 0 || bytes > kMaxVersionCacheBytes || cachedBytes + bytes > kMaxCacheBytes) {
         return nullptr;
     }
@@ -189,6 +191,7 @@ const std::vector<std::string>* TaskBlockWriter::ComposedTasks(const DesignVersi
     for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
         for (int task = 0; task < tasksPerSet; ++task) {
             std::string text;
+            text.reserve(static_cast<std::size_t>(taskBytes));
             StringSink sink(text);
             LineComposer<StringSink>(sink).TaskLines(version.GetSet(i), version.GetItemsPerSet(), width, task == 1);
             composed.tasks.push_back(std::move(text));
