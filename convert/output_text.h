@@ -19,9 +19,6 @@ public:
     void WriteText(std::u16string_view text);
     // Writes bytes exactly as given; the task-file writer composes its lines with their CR LF already.
     void WriteBytes(std::string_view bytes);
-    // Room for at least n bytes at the end of the buffer; commit what was written with Commit.
-    char* Reserve(std::size_t n);
-    void Commit(std::size_t n) { used += n; }
 
     // Flushes and closes. Safe to call twice; the destructor closes too.
     void Close();
@@ -33,6 +30,9 @@ private:
     friend std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
     explicit OutputTextFile(int fd);
     void Flush();
+    // Room for at least n bytes (at most the buffer's size) at the end of the buffer; Commit what was written.
+    char* Reserve(std::size_t n);
+    void Commit(std::size_t n) { used += n; }
 
     int fd;
     std::unique_ptr<char[]> buffer;
