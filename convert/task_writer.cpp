@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::size_t kZeroRunValues = 32 * 1024;
 
+// Composed tasks are kept only while they are small: a version coded for millions of items is streamed.
+constexpr std::uint64_t kMaxVersionCacheBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMaxCacheBytes = std::uint64_t{32} << 20;
+
 // "0 0 0 ... " for up to kZeroRunValues values; longer runs are written in several pieces, so a version
 // claiming billions of items costs no memory, only file size.
 const std::array<char, 2 * kZeroRunValues>& ZeroRun() {
@@ -28,6 +32,23 @@ const std::array<char, 2 * kZeroRunValues>& ZeroRun() {
         return text;
     }();
     return run;
+}
+
+std::int64_t Width(const DesignVersion& version) {
+    return static_cast<std::int64_t>(version.GetNumItems()) - 1;
+}
+
+std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, bool answersAreAlternatives) {
+    if (answersAreAlternatives) {
+        return answer;
+    }
+    std::int32_t position = 0;
+    for (std::int32_t j = 0; j < set.GetSize(); ++j) {
+        if (set.ItemAt(j) == answer) {
+            position = j + 1;  // the last position that shows the item wins
+        }
+    }
+    return position;
 }
 
 // Writes into the task file, or into a string when a version's tasks are composed once for reuse.
@@ -94,26 +115,19 @@ public:
         }
     }
 
+    // The block's header line: respondent, 0, the values per alternative line, the number of tasks, 0.
+    void HeaderLine(std::int32_t respondentNumber, const DesignVersion& version, int tasksPerSet) {
+        NumbersLine(std::array<std::int64_t, 5>{respondentNumber, 0, Width(version),
+                                                std::int64_t{version.GetNumSets()} * tasksPerSet, 0});
+    }
+
+    void ChoiceLine(const DesignSet& set, std::int32_t answer, bool answersAreAlternatives) {
+        NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answer, answersAreAlternatives), 99});
+    }
+
 private:
     Sink& sink;
 };
-
-std::int64_t Width(const DesignVersion& version) {
-    return static_cast<std::int64_t>(version.GetNumItems()) - 1;
-}
-
-std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, bool answersAreAlternatives) {
-    if (answersAreAlternatives) {
-        return answer;
-    }
-    std::int32_t position = 0;
-    for (std::int32_t j = 0; j < set.GetSize(); ++j) {
-        if (set.ItemAt(j) == answer) {
-            position = j + 1;  // the last position that shows the item wins
-        }
-    }
-    return position;
-}
 
 }  // namespace
 
@@ -125,7 +139,7 @@ void WriteRespondentBlock(OutputTextFile& file, std::int32_t respondentNumber, c
     const std::int64_t width = Width(version);
     const int tasksPerSet = bestAndWorst ? 2 : 1;
 
-    out.NumbersLine(std::array<std::int64_t, 5>{respondentNumber, 0, width, std::int64_t{numSets} * tasksPerSet, 0});
+    out.HeaderLine(respondentNumber, version, tasksPerSet);
     std::int32_t k = 0;
     for (std::int32_t i = 0; i < numSets; ++i) {
         const DesignSet& set = version.GetSet(i);
@@ -134,8 +148,7 @@ void WriteRespondentBlock(OutputTextFile& file, std::int32_t respondentNumber, c
             if (k >= answerCount) {
                 throw InvalidArgumentError();  // the job checks the count first; never read past the answers
             }
-            const std::int32_t answer = answers[k++];
-            out.NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answer, answersAreAlternatives), 99});
+            out.ChoiceLine(set, answers[k++], answersAreAlternatives);
         }
     }
 }
@@ -149,18 +162,6 @@ void WriteRespondentBlock(OutputTextFile& file, const RespondentRecord& record, 
     WriteRespondentBlock(file, record.GetRespondentNumber(), answers.data(), record.GetAnswerCount(), version,
                          bestAndWorst, answersAreAlternatives);
 }
-
-}  // namespace tallyforge
-
-namespace tallyforge {
-
-namespace {
-
-// Composed tasks are kept only while they are small: a version coded for millions of items is streamed.
-constexpr std::uint64_t kMaxVersionCacheBytes = std::uint64_t{1} << 20;
-constexpr std::uint64_t kMaxCacheBytes = std::uint64_t{32} << 20;
-
-}  // namespace
 
 TaskBlockWriter::TaskBlockWriter(OutputTextFile& output, bool bestAndWorstAnswers, bool alternativesAnswers)
     : file(output), bestAndWorst(bestAndWorstAnswers), answersAreAlternatives(alternativesAnswers) {}
@@ -213,14 +214,13 @@ void TaskBlockWriter::Write(std::int32_t respondentNumber, const std::int32_t* a
         return;
     }
     LineComposer<OutputTextFile> out(file);
-    out.NumbersLine(
-        std::array<std::int64_t, 5>{respondentNumber, 0, Width(version), std::int64_t{numSets} * tasksPerSet, 0});
+    out.HeaderLine(respondentNumber, version, tasksPerSet);
     std::size_t k = 0;
     for (std::int32_t i = 0; i < numSets; ++i) {
         const DesignSet& set = version.GetSet(i);
         for (int task = 0; task < tasksPerSet; ++task, ++k) {
             file.WriteBytes((*tasks)[k]);
-            out.NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answers[k], answersAreAlternatives), 99});
+            out.ChoiceLine(set, answers[k], answersAreAlternatives);
         }
     }
 }
