@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "convert/user_interaction.h"
+#include "base/encoding.h"
+#include "base/user_interaction.h"
 #include "design/design.h"
 #include "design/design_loader.h"
 #include "respondents/respondent_reader.h"
-#include "text/encoding.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void BM_ReadRespondentFile(benchmark::State& state) {
     const std::u16string path = WriteRespondents(lines);
     SilentUi ui;
     for (auto _ : state) {
-        const RespondentList list = ReadRespondentFile(ui, path, kCommaDelimiters);
+        const RespondentList list = ReadRespondentFile(ui, path, u",");
         benchmark::DoNotOptimize(list.GetCount());
     }
     state.SetItemsProcessed(state.iterations() * lines);

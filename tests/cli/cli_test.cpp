@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "respondents/respondent_reader.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
-#include "text/encoding.h"
+#include <optional>
+
+#include "base/encoding.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
@@ -32,12 +33,12 @@ struct Conversion {
     TempDir dir;
     RecordingUi ui;
     std::u16string output = dir.File("out.vek");
-    bool result = false;
+    std::optional<ConversionSummary> summary;
 
-    bool Convert(const std::u16string& design, const std::u16string& respondents, std::u16string_view delimiters,
-                 bool bestAndWorst = true, bool answersAreAlternatives = true) {
-        result = BuildTaskFile(ui, design, respondents, delimiters, bestAndWorst, answersAreAlternatives, output);
-        return result;
+    bool Convert(const std::u16string& design, const std::u16string& respondents, Delimiter delimiter,
+                 AnswerType answerType = AnswerType::BestAndWorst, AnswerCoding coding = AnswerCoding::Positions) {
+        summary = BuildTaskFile(ui, {design, respondents, output, delimiter, answerType, coding});
+        return summary.has_value();
     }
     // Leaves a file at the output path whose bytes a failed conversion must keep.
     void KeepExistingOutput() { dir.Write("out.vek", kKeptContent); }
@@ -49,28 +50,28 @@ TEST(ConversionJob, WorkedExampleInEveryCodingAndDelimiter) {
         const char* name;
         const char* design;
         const char* respondents;
-        std::u16string_view delimiters;
-        bool bestAndWorst;
-        bool answersAreAlternatives;
+        Delimiter delimiter;
+        AnswerType answerType;
+        AnswerCoding answerCoding;
         const std::string& expected;
     };
     const Case cases[] = {
-        {"v1, item numbers, spaces", "job/example_design_v1.txt", "job/example_items_space.txt", kWhitespaceDelimiters,
-         true, false, kExampleBlock},
-        {"v2, item numbers, spaces", "job/example_design_v2.csv", "job/example_items_space.txt", kWhitespaceDelimiters,
-         true, false, kExampleBlock},
-        {"v1, positions, commas", "job/example_design_v1.txt", "job/example_positions_comma.csv", kCommaDelimiters,
-         true, true, kExampleBlock},
+        {"v1, item numbers, spaces", "job/example_design_v1.txt", "job/example_items_space.txt", Delimiter::Whitespace,
+         AnswerType::BestAndWorst, AnswerCoding::ItemNumbers, kExampleBlock},
+        {"v2, item numbers, spaces", "job/example_design_v2.csv", "job/example_items_space.txt", Delimiter::Whitespace,
+         AnswerType::BestAndWorst, AnswerCoding::ItemNumbers, kExampleBlock},
+        {"v1, positions, commas", "job/example_design_v1.txt", "job/example_positions_comma.csv", Delimiter::Comma,
+         AnswerType::BestAndWorst, AnswerCoding::Positions, kExampleBlock},
         {"v2, positions, semicolons", "job/example_design_v2.csv", "job/example_positions_semicolon.csv",
-         kSemicolonDelimiters, true, true, kExampleBlock},
+         Delimiter::Semicolon, AnswerType::BestAndWorst, AnswerCoding::Positions, kExampleBlock},
         {"v1, best only, spaces and tabs", "job/example_design_v1.txt", "job/example_best_items_whitespace.txt",
-         kWhitespaceDelimiters, false, false, kExampleBestOnlyBlock},
+         Delimiter::Whitespace, AnswerType::BestOnly, AnswerCoding::ItemNumbers, kExampleBestOnlyBlock},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Conversion run;
-        EXPECT_TRUE(run.Convert(DataFile(c.design), DataFile(c.respondents), c.delimiters, c.bestAndWorst,
-                                c.answersAreAlternatives));
+        EXPECT_TRUE(
+            run.Convert(DataFile(c.design), DataFile(c.respondents), c.delimiter, c.answerType, c.answerCoding));
         EXPECT_EQ(run.ui.messages, std::vector<std::u16string>{});
         EXPECT_EQ(run.Output(), c.expected);
     }
@@ -80,7 +81,7 @@ TEST(ConversionJob, ConfirmedNumberOfItemsSetsTheCodingWidth) {
     Conversion run;
     run.ui.confirmedItems = 5;
     ASSERT_TRUE(run.Convert(DataFile("job/example_design_v2.csv"), DataFile("job/example_positions_comma.csv"),
-                            kCommaDelimiters));
+                            Delimiter::Comma));
     ASSERT_EQ(run.ui.confirmations.size(), 1u);
     EXPECT_EQ(run.ui.confirmations[0].numItems, 4);
     EXPECT_EQ(run.Output().substr(0, 26), "101 0 4 4 0\r\n3 1\r\n1 0 0 0 ");
@@ -90,7 +91,7 @@ TEST(ConversionJob, FirstOfTwoVersionsWithTheSameNumberIsUsed) {
     Conversion run;
     const auto design = run.dir.Write("design.txt", "2 1 2 3 0  1 2\n2 1 2 3 0  2 1\n");
     const auto answers = run.dir.Write("answers.csv", "7,2,1,2\n");
-    ASSERT_TRUE(run.Convert(design, answers, kCommaDelimiters));
+    ASSERT_TRUE(run.Convert(design, answers, Delimiter::Comma));
     EXPECT_EQ(run.Output(), "7 0 2 2 0\r\n2 1\r\n1 0 \r\n0 1 \r\n1 99\r\n2 1\r\n-1 0 \r\n0 -1 \r\n2 99\r\n");
 }
 
@@ -98,7 +99,7 @@ TEST(ConversionJob, NoRespondentsGiveAnEmptyFile) {
     Conversion run;
     run.KeepExistingOutput();
     const auto answers = run.dir.Write("answers.csv", "");
-    EXPECT_TRUE(run.Convert(DataFile("job/example_design_v1.txt"), answers, kCommaDelimiters));
+    EXPECT_TRUE(run.Convert(DataFile("job/example_design_v1.txt"), answers, Delimiter::Comma));
     EXPECT_TRUE(run.ui.messages.empty());
     EXPECT_EQ(run.Output(), "");
     EXPECT_TRUE(testing::Exists(run.output));
@@ -107,7 +108,10 @@ TEST(ConversionJob, NoRespondentsGiveAnEmptyFile) {
 TEST(ConversionJob, EveryRespondentIsWrittenInFileOrder) {
     Conversion run;
     const auto answers = run.dir.Write("answers.csv", "101,1,2,3,2,3\n5,1,1,1,1,1\n101,1,2,3,2,3\n");
-    ASSERT_TRUE(run.Convert(DataFile("job/example_design_v1.txt"), answers, kCommaDelimiters));
+    ASSERT_TRUE(run.Convert(DataFile("job/example_design_v1.txt"), answers, Delimiter::Comma));
+    // Three respondents of the example's version 1, two sets with a best and a worst task each.
+    EXPECT_EQ(run.summary->respondentsWritten, 3);
+    EXPECT_EQ(run.summary->tasksWritten, 12);
     const std::string out = run.Output();
     EXPECT_EQ(out.substr(0, kExampleBlock.size()), kExampleBlock);
     EXPECT_EQ(out.substr(out.size() - kExampleBlock.size()), kExampleBlock);
@@ -121,24 +125,27 @@ TEST(ConversionJob, FailuresShowOneMessageAndKeepTheTaskFile) {
         const char* name;
         const char* design;       // written to design.txt; nullptr: no design file
         const char* respondents;  // written to answers.csv; nullptr: no respondent file
-        bool bestAndWorst;
+        AnswerType answerType;
         bool cancelConfirm;
         std::u16string expected;  // empty: no message at all
     };
     const char* v1Design = "1 4 2 3 0  1 2 1 3 2 3 1 2\n2 1 2 3 0  1 2\n9 1 2 0 0  1 2\n";
     const Case cases[] = {
-        {"missing design file", nullptr, "1,1,1,2\n", true, false, u"The design file does not exist."},
-        {"confirm cancelled", "version,set,a,b\n1,1,1,2\n", "1,1,1,2\n", true, true, u""},
-        {"missing respondent file", v1Design, nullptr, true, false, u"The respondent data file does not exist."},
-        {"unknown version after good respondents", v1Design, "1,1,1,2,1,2,1,2,1,2\n2,2,1,2\n3,7,1,2\n", true, false,
+        {"missing design file", nullptr, "1,1,1,2\n", AnswerType::BestAndWorst, false,
+         u"The design file does not exist."},
+        {"confirm cancelled", "version,set,a,b\n1,1,1,2\n", "1,1,1,2\n", AnswerType::BestAndWorst, true, u""},
+        {"missing respondent file", v1Design, nullptr, AnswerType::BestAndWorst, false,
+         u"The respondent data file does not exist."},
+        {"unknown version after good respondents", v1Design, "1,1,1,2,1,2,1,2,1,2\n2,2,1,2\n3,7,1,2\n",
+         AnswerType::BestAndWorst, false, u"An invalid argument was encountered."},
+        {"version checked before the count", v1Design, "1,1,1,2,1,2,1,2,1,2\n3,7,1\n", AnswerType::BestAndWorst, false,
          u"An invalid argument was encountered."},
-        {"version checked before the count", v1Design, "1,1,1,2,1,2,1,2,1,2\n3,7,1\n", true, false,
-         u"An invalid argument was encountered."},
-        {"too few answers", v1Design, "12,1,1,2,1,2,1,2,1\n", true, false,
+        {"too few answers", v1Design, "12,1,1,2,1,2,1,2,1\n", AnswerType::BestAndWorst, false,
          u"Respondent 12 does not have the correct number of answers [Expected 8, Found 7]."},
-        {"too many answers for best only", v1Design, "12,1,1,2,1,2,1,2,1,2\n", false, false,
+        {"too many answers for best only", v1Design, "12,1,1,2,1,2,1,2,1,2\n", AnswerType::BestOnly, false,
          u"Respondent 12 does not have the correct number of answers [Expected 4, Found 8]."},
-        {"no items to code", v1Design, "1,2,1,2\n4,9,1,2\n", true, false, u"An invalid argument was encountered."},
+        {"no items to code", v1Design, "1,2,1,2\n4,9,1,2\n", AnswerType::BestAndWorst, false,
+         u"An invalid argument was encountered."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +154,7 @@ TEST(ConversionJob, FailuresShowOneMessageAndKeepTheTaskFile) {
         run.ui.confirm = !c.cancelConfirm;
         const auto design = c.design ? run.dir.Write("design.txt", c.design) : run.dir.File("design.txt");
         const auto answers = c.respondents ? run.dir.Write("answers.csv", c.respondents) : run.dir.File("answers.csv");
-        EXPECT_FALSE(run.Convert(design, answers, kCommaDelimiters, c.bestAndWorst));
+        EXPECT_FALSE(run.Convert(design, answers, Delimiter::Comma, c.answerType));
         if (c.expected.empty()) {
             EXPECT_EQ(run.ui.messages, std::vector<std::u16string>{});
         } else {
@@ -161,8 +168,8 @@ TEST(ConversionJob, BestOnlyAcceptsWhatBestAndWorstRefuses) {
     Conversion run;
     const auto design = run.dir.Write("design.txt", "1 4 2 3 0  1 2 1 3 2 3 1 2\n");
     const auto answers = run.dir.Write("answers.csv", "12,1,1,2,1,2,1,2,1,2\n");
-    EXPECT_TRUE(run.Convert(design, answers, kCommaDelimiters, true));
-    EXPECT_FALSE(run.Convert(design, answers, kCommaDelimiters, false));
+    EXPECT_TRUE(run.Convert(design, answers, Delimiter::Comma, AnswerType::BestAndWorst));
+    EXPECT_FALSE(run.Convert(design, answers, Delimiter::Comma, AnswerType::BestOnly));
     EXPECT_EQ(run.ui.messages,
               std::vector<std::u16string>{
                   u"Respondent 12 does not have the correct number of answers [Expected 4, Found 8]."});
@@ -173,12 +180,12 @@ TEST(ConversionJob, MissingOutputFolderIsReportedAfterBothInputs) {
     run.output = run.dir.File("no such folder/out.vek");
     const auto design = DataFile("job/example_design_v1.txt");
     const auto badAnswers = run.dir.Write("bad.csv", "1,1,x\n");
-    EXPECT_FALSE(run.Convert(design, badAnswers, kCommaDelimiters));
+    EXPECT_FALSE(run.Convert(design, badAnswers, Delimiter::Comma));
     EXPECT_EQ(run.ui.messages,
               std::vector<std::u16string>{u"A nonnumeric field (x) was found in the respondent file."});
 
     run.ui.messages.clear();
-    EXPECT_FALSE(run.Convert(design, DataFile("job/example_positions_comma.csv"), kCommaDelimiters));
+    EXPECT_FALSE(run.Convert(design, DataFile("job/example_positions_comma.csv"), Delimiter::Comma));
     EXPECT_EQ(run.ui.messages, std::vector<std::u16string>{u"Could not create the .vek file."});
 }
 
@@ -195,7 +202,7 @@ TEST(ConversionJob, TaskFileMustNotBeAnInput) {
         SCOPED_TRACE(ToUtf8(output));
         run.ui.messages.clear();
         run.output = output;
-        EXPECT_FALSE(run.Convert(design, answers, kCommaDelimiters));
+        EXPECT_FALSE(run.Convert(design, answers, Delimiter::Comma));
         EXPECT_EQ(run.ui.messages,
                   std::vector<std::u16string>{u"The .vek file must not be the design file or the respondent file."});
     }
@@ -210,7 +217,7 @@ TEST(ConversionJob, FailedWriteIsReportedNotCalledSuccess) {
         GTEST_SKIP() << "/dev/full is not available here";
     }
     EXPECT_FALSE(run.Convert(DataFile("job/example_design_v1.txt"), DataFile("job/example_positions_comma.csv"),
-                             kCommaDelimiters));
+                             Delimiter::Comma));
     EXPECT_EQ(run.ui.messages, std::vector<std::u16string>{u"An error occurred while writing the .vek file."});
 }
 
@@ -218,8 +225,8 @@ TEST(ConversionJob, RepeatedConversionWritesTheFileFromScratch) {
     Conversion run;
     const auto design = DataFile("job/example_design_v1.txt");
     const auto answers = DataFile("job/example_positions_comma.csv");
-    ASSERT_TRUE(run.Convert(design, answers, kCommaDelimiters));
-    ASSERT_TRUE(run.Convert(design, answers, kCommaDelimiters));
+    ASSERT_TRUE(run.Convert(design, answers, Delimiter::Comma));
+    ASSERT_TRUE(run.Convert(design, answers, Delimiter::Comma));
     EXPECT_EQ(run.Output(), kExampleBlock);
 }
 

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/output_text.h"
+#include "base/errors.h"
 #include "design/design.h"
-#include "respondents/respondent.h"
-#include "support/temp_dir.h"
-#include "text/errors.h"
+#include "files/output_file.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
@@ -31,26 +30,23 @@ DesignVersion MakeVersion(std::int32_t numItems, const std::vector<std::vector<s
     return version;
 }
 
-RespondentRecord MakeRecord(std::int32_t number, const std::vector<std::int32_t>& answers) {
-    RespondentRecord record;
-    record.SetRespondentNumber(number);
-    record.SetVersionNumber(1);
-    record.SetAnswerCount(static_cast<std::int32_t>(answers.size()));
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        record.SetAnswer(static_cast<std::int32_t>(k), answers[k]);
-    }
-    return record;
+Design DesignOf(const DesignVersion& version) {
+    Design design;
+    design.AddVersion(version);
+    return design;
 }
 
-// Writes one block to a fresh file and returns the file's bytes.
-std::string WriteBlock(const DesignVersion& version, const RespondentRecord& record, bool bestAndWorst,
-                       bool answersAreAlternatives) {
+// Writes one respondent's block to a fresh file and returns the file's bytes.
+std::string WriteBlock(const DesignVersion& version, std::int32_t respondentNumber,
+                       const std::vector<std::int32_t>& answers, AnswerType answerType, AnswerCoding coding) {
     TempDir dir;
     const std::u16string path = dir.File("out.vek");
     {
         auto file = CreateOutputText(path);
         EXPECT_NE(file, nullptr);
-        WriteRespondentBlock(*file, record, version, bestAndWorst, answersAreAlternatives);
+        const Design design = DesignOf(version);
+        TaskFileWriter writer(*file, design, answerType, coding);
+        EXPECT_EQ(writer.Write(respondentNumber, answers, 0), version.GetNumSets() * TasksPerSet(answerType));
         file->Close();
         EXPECT_FALSE(file->Failed());
     }
@@ -84,7 +80,8 @@ const std::string kExampleBlock =
     "3 99\r\n";
 
 TEST(TaskWriter, WorkedExampleWithItemNumbersIsByteExact) {
-    const std::string block = WriteBlock(kExampleVersion, MakeRecord(101, {2, 3, 4, 1}), true, false);
+    const std::string block =
+        WriteBlock(kExampleVersion, 101, {2, 3, 4, 1}, AnswerType::BestAndWorst, AnswerCoding::ItemNumbers);
     EXPECT_EQ(block, kExampleBlock);
     EXPECT_EQ(block.size(), 158u);
     const unsigned char first26[] = {0x31, 0x30, 0x31, 0x20, 0x30, 0x20, 0x33, 0x20, 0x34, 0x20, 0x30, 0x0D, 0x0A,
@@ -94,7 +91,8 @@ TEST(TaskWriter, WorkedExampleWithItemNumbersIsByteExact) {
 }
 
 TEST(TaskWriter, WorkedExampleWithAlternativesGivesTheSameBlock) {
-    EXPECT_EQ(WriteBlock(kExampleVersion, MakeRecord(101, {2, 3, 2, 3}), true, true), kExampleBlock);
+    EXPECT_EQ(WriteBlock(kExampleVersion, 101, {2, 3, 2, 3}, AnswerType::BestAndWorst, AnswerCoding::Positions),
+              kExampleBlock);
 }
 
 TEST(TaskWriter, BestOnlyKeepsBestTasksAndCountsThem) {
@@ -102,20 +100,20 @@ TEST(TaskWriter, BestOnlyKeepsBestTasksAndCountsThem) {
         "101 0 3 2 0\r\n"
         "3 1\r\n1 0 0 \r\n0 1 0 \r\n0 0 1 \r\n2 99\r\n"
         "3 1\r\n0 1 0 \r\n0 0 0 \r\n1 0 0 \r\n2 99\r\n";
-    EXPECT_EQ(WriteBlock(kExampleVersion, MakeRecord(101, {2, 4}), false, false), expected);
-    EXPECT_EQ(WriteBlock(kExampleVersion, MakeRecord(101, {2, 2}), false, true), expected);
+    EXPECT_EQ(WriteBlock(kExampleVersion, 101, {2, 4}, AnswerType::BestOnly, AnswerCoding::ItemNumbers), expected);
+    EXPECT_EQ(WriteBlock(kExampleVersion, 101, {2, 2}, AnswerType::BestOnly, AnswerCoding::Positions), expected);
 }
 
 TEST(TaskWriter, SingleItemDesignWritesBareLineEnds) {
     const DesignVersion version = MakeVersion(1, {{1, 1}});
-    EXPECT_EQ(WriteBlock(version, MakeRecord(7, {1, 2}), true, true),
+    EXPECT_EQ(WriteBlock(version, 7, {1, 2}, AnswerType::BestAndWorst, AnswerCoding::Positions),
               "7 0 0 2 0\r\n2 1\r\n\r\n\r\n1 99\r\n2 1\r\n\r\n\r\n2 99\r\n");
 }
 
 TEST(TaskWriter, ItemsOutsideTheCodedRangeGiveLinesOfZeros) {
     // Items 0, -3, N and above N are all coded like the reference item.
     const DesignVersion version = MakeVersion(3, {{0, -3, 3, 9, 2}});
-    EXPECT_EQ(WriteBlock(version, MakeRecord(1, {5}), false, true),
+    EXPECT_EQ(WriteBlock(version, 1, {5}, AnswerType::BestOnly, AnswerCoding::Positions),
               "1 0 2 1 0\r\n5 1\r\n0 0 \r\n0 0 \r\n0 0 \r\n0 0 \r\n0 1 \r\n5 99\r\n");
 }
 
@@ -124,28 +122,27 @@ TEST(TaskWriter, ChoicePositionFromAnswers) {
         const char* name;
         std::vector<std::int32_t> set;
         std::int32_t answer;
-        bool answersAreAlternatives;
+        AnswerCoding coding;
         std::string choiceLine;
     };
     const Case cases[] = {
-        {"repeated item: the last position wins", {5, 6, 5}, 5, false, "3 99\r\n"},
-        {"item the set does not show", {1, 2, 3}, 4, false, "0 99\r\n"},
-        {"missing item answer", {1, 2, 3}, 0, false, "0 99\r\n"},
-        {"alternative beyond the set is kept", {1, 2, 3}, 7, true, "7 99\r\n"},
-        {"missing alternative answer", {1, 2, 3}, 0, true, "0 99\r\n"},
-        {"negative alternative is kept", {1, 2, 3}, -2, true, "-2 99\r\n"},
+        {"repeated item: the last position wins", {5, 6, 5}, 5, AnswerCoding::ItemNumbers, "3 99\r\n"},
+        {"item the set does not show", {1, 2, 3}, 4, AnswerCoding::ItemNumbers, "0 99\r\n"},
+        {"missing item answer", {1, 2, 3}, 0, AnswerCoding::ItemNumbers, "0 99\r\n"},
+        {"alternative beyond the set is kept", {1, 2, 3}, 7, AnswerCoding::Positions, "7 99\r\n"},
+        {"missing alternative answer", {1, 2, 3}, 0, AnswerCoding::Positions, "0 99\r\n"},
+        {"negative alternative is kept", {1, 2, 3}, -2, AnswerCoding::Positions, "-2 99\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string block =
-            WriteBlock(MakeVersion(9, {c.set}), MakeRecord(1, {c.answer}), false, c.answersAreAlternatives);
+        const std::string block = WriteBlock(MakeVersion(9, {c.set}), 1, {c.answer}, AnswerType::BestOnly, c.coding);
         ASSERT_GE(block.size(), c.choiceLine.size());
         EXPECT_EQ(block.substr(block.size() - c.choiceLine.size()), c.choiceLine);
     }
 }
 
 TEST(TaskWriter, NegativeRespondentNumberIsWrittenWithItsSign) {
-    const std::string block = WriteBlock(MakeVersion(2, {{1}}), MakeRecord(-5, {1}), false, true);
+    const std::string block = WriteBlock(MakeVersion(2, {{1}}), -5, {1}, AnswerType::BestOnly, AnswerCoding::Positions);
     EXPECT_EQ(block, "-5 0 1 1 0\r\n1 1\r\n1 \r\n1 99\r\n");
 }
 
@@ -156,8 +153,9 @@ TEST(TaskWriter, TooFewItemsFailsWhenTheFirstAlternativeLineIsDue) {
         const std::u16string path = dir.File("out.vek");
         auto file = CreateOutputText(path);
         ASSERT_NE(file, nullptr);
-        EXPECT_THROW(WriteRespondentBlock(*file, MakeRecord(3, {1, 2}), MakeVersion(numItems, {{1, 2}}), true, true),
-                     InvalidArgumentError);
+        const Design design = DesignOf(MakeVersion(numItems, {{1, 2}}));
+        TaskFileWriter writer(*file, design, AnswerType::BestAndWorst, AnswerCoding::Positions);
+        EXPECT_THROW(writer.Write(3, std::vector<std::int32_t>{1, 2}, 0), InvalidArgumentError);
         file->Close();
         const std::string width = std::to_string(numItems - 1);
         EXPECT_EQ(ReadBytes(path), "3 0 " + width + " 2 0\r\n2 1\r\n");
@@ -166,13 +164,15 @@ TEST(TaskWriter, TooFewItemsFailsWhenTheFirstAlternativeLineIsDue) {
 
 TEST(TaskWriter, TooFewItemsIsFineWhenNoAlternativeLineIsDue) {
     // A version without sets has nothing to lay out.
-    EXPECT_EQ(WriteBlock(MakeVersion(0, {}), MakeRecord(3, {}), true, true), "3 0 -1 0 0\r\n");
+    EXPECT_EQ(WriteBlock(MakeVersion(0, {}), 3, {}, AnswerType::BestAndWorst, AnswerCoding::Positions),
+              "3 0 -1 0 0\r\n");
 }
 
 TEST(TaskWriter, WideLinesLongerThanOneZeroRunAreWhole) {
     // 70,000 items: every alternative line is written in several pieces.
     const std::int32_t numItems = 70000;
-    const std::string block = WriteBlock(MakeVersion(numItems, {{69999, 1}}), MakeRecord(1, {1}), false, true);
+    const std::string block =
+        WriteBlock(MakeVersion(numItems, {{69999, 1}}), 1, {1}, AnswerType::BestOnly, AnswerCoding::Positions);
     std::string expectedFirst;  // item 69999 in the last column
     for (int i = 0; i < 69998; ++i) {
         expectedFirst += "0 ";
@@ -186,32 +186,49 @@ TEST(TaskWriter, WideLinesLongerThanOneZeroRunAreWhole) {
     EXPECT_EQ(block, "1 0 69999 1 0\r\n2 1\r\n" + expectedFirst + expectedSecond + "1 99\r\n");
 }
 
-// The conversion's writer composes each version's tasks once; whatever it caches or streams, the bytes must
-// be those of the plain block writer.
-TEST(TaskWriter, ComposedTasksGiveTheSameBytesAsThePlainWriter) {
-    const DesignVersion versions[] = {
-        kExampleVersion, MakeVersion(6, {{6, 1, 4}, {2, 5, 3}, {3, 6, 1}}), MakeVersion(1, {{1, 1}}),
-        MakeVersion(600000, {{599999, 1}, {3, 600000}}),  // too wide to keep composed
-    };
+TEST(TaskWriter, TooFewAnswersAreRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const std::u16string path = dir.File("out.vek");
+    auto file = CreateOutputText(path);
+    ASSERT_NE(file, nullptr);
+    const Design design = DesignOf(kExampleVersion);
+    TaskFileWriter writer(*file, design, AnswerType::BestAndWorst, AnswerCoding::Positions);
+    EXPECT_THROW(writer.Write(101, std::vector<std::int32_t>{2, 3, 2}, 0), InvalidArgumentError);
+    file->Close();
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+// The writer composes each version's tasks once and copies them, unless they would take more than its cache
+// allows; either way the bytes must be the same. A writer without a cache composes every task in the file.
+TEST(TaskWriter, ComposedTasksGiveTheSameBytesAsTasksComposedInTheFile) {
+    Design design;
+    for (const DesignVersion& version : {
+             kExampleVersion, MakeVersion(6, {{6, 1, 4}, {2, 5, 3}, {3, 6, 1}}), MakeVersion(1, {{1, 1}}),
+             MakeVersion(600000, {{599999, 1}, {3, 600000}}),  // too wide to keep composed
+         }) {
+        design.AddVersion(version);
+    }
     const std::vector<std::vector<std::int32_t>> answers = {
         {2, 3, 4, 1}, {6, 4, 5, 2, 1, 3}, {1, 2}, {1, 2, 3, 600000}};
-    for (const bool bestAndWorst : {true, false}) {
-        for (const bool alternatives : {true, false}) {
-            SCOPED_TRACE(std::to_string(bestAndWorst) + std::to_string(alternatives));
+    for (const AnswerType answerType : {AnswerType::BestAndWorst, AnswerType::BestOnly}) {
+        for (const AnswerCoding coding : {AnswerCoding::Positions, AnswerCoding::ItemNumbers}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(answerType)) + std::to_string(static_cast<int>(coding)));
             TempDir dir;
             const std::u16string plainPath = dir.File("plain.vek");
             const std::u16string composedPath = dir.File("composed.vek");
             auto plain = CreateOutputText(plainPath);
             auto composed = CreateOutputText(composedPath);
             ASSERT_TRUE(plain && composed);
-            TaskBlockWriter writer(*composed, bestAndWorst, alternatives);
+            TaskFileWriter plainWriter(*plain, design, answerType, coding, 0);
+            TaskFileWriter composingWriter(*composed, design, answerType, coding);
             for (int round = 0; round < 3; ++round) {  // later rounds reuse what the first composed
-                for (std::size_t v = 0; v < std::size(versions); ++v) {
-                    const auto count = static_cast<std::int32_t>(versions[v].GetNumSets() * (bestAndWorst ? 2 : 1));
-                    const auto number = static_cast<std::int32_t>(100 * round + static_cast<int>(v));
-                    WriteRespondentBlock(*plain, number, answers[v].data(), count, versions[v], bestAndWorst,
-                                         alternatives);
-                    writer.Write(number, answers[v].data(), count, versions[v], v);
+                for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+                    const auto count =
+                        static_cast<std::size_t>(design.VersionAt(v).GetNumSets() * TasksPerSet(answerType));
+                    const std::span<const std::int32_t> given(answers[static_cast<std::size_t>(v)].data(), count);
+                    const std::int32_t number = 100 * round + v;
+                    plainWriter.Write(number, given, v);
+                    composingWriter.Write(number, given, v);
                 }
             }
             plain->Close();

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/failure.h"
+#include "base/failure.h"
 #include "support/reader_checks.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
@@ -70,6 +70,7 @@ TEST(DesignLoader, PathsThatCannotBeReadGiveOneMessage) {
     // A version-1 file: its own reader would share it, but the first-line test holds it alone.
     const std::u16string locked = dir.Write("locked.txt", "1 1 1 1 0 1\n");
     const HeldLock lock(locked);
+    ASSERT_TRUE(lock.Locked());
     for (const PathCase& c : UnreadablePaths(dir, locked, u"The design file does not exist.")) {
         SCOPED_TRACE(c.name);
         ExpectOneMessageAndAbort([&](RecordingUi& ui) { LoadDesign(ui, c.path); }, c.message);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace tallyforge {
 namespace {
@@ -184,20 +184,22 @@ TEST(Design, AddVersionReturnsThePositionOfItsCopy) {
     EXPECT_EQ(design.VersionAt(0).GetSet(0).ItemAt(0), 1);
 }
 
-TEST(Design, GetVersionOnAnEmptyDesignIsRefused) {
-    EXPECT_THROW(Design().GetVersion(1), InvalidArgumentError);
+TEST(VersionLookup, FindsNothingInAnEmptyDesign) {
+    EXPECT_EQ(VersionLookup(Design()).Find(1), -1);
 }
 
-TEST(Design, GetVersionFindsTheFirstWithTheNumberAndGivesACopy) {
+TEST(VersionLookup, FindsTheFirstVersionWithTheNumber) {
     Design design;
     design.AddVersion(MakeVersion(1, {{10}}));
     design.AddVersion(MakeVersion(3, {{30}}));
     design.AddVersion(MakeVersion(3, {{31}}));
-    DesignVersion found = design.GetVersion(3);
-    EXPECT_EQ(ItemsOf(found), (Sets{{30}}));
-    found.GetSet(0).ItemAt(0) = 0;
-    EXPECT_EQ(design.VersionAt(1).GetSet(0).ItemAt(0), 30);
-    EXPECT_THROW(design.GetVersion(2), InvalidArgumentError);
+    design.AddVersion(MakeVersion(-5, {{50}}));
+    const VersionLookup lookup(design);
+    EXPECT_EQ(lookup.Find(1), 0);
+    EXPECT_EQ(lookup.Find(3), 1);
+    EXPECT_EQ(lookup.Find(-5), 3);
+    EXPECT_EQ(lookup.Find(2), -1);
+    EXPECT_EQ(lookup.Find(0), -1);
 }
 
 TEST(Design, RemoveAllDropsEveryVersion) {
@@ -205,7 +207,7 @@ TEST(Design, RemoveAllDropsEveryVersion) {
     design.AddVersion(MakeVersion(1, {{1}}));
     design.RemoveAll();
     EXPECT_EQ(design.GetVersionCount(), 0);
-    EXPECT_THROW(design.GetVersion(1), InvalidArgumentError);
+    EXPECT_THROW(design.VersionAt(0), InvalidArgumentError);
     EXPECT_EQ(design.AddVersion(MakeVersion(2, {{2}})), 0);
 }
 
@@ -257,7 +259,7 @@ TEST(Design, ALargeStudyFitsTheBudget) {
         ASSERT_NO_THROW(design.AddVersion(version)) << "version " << v;
     }
     EXPECT_EQ(design.GetVersionCount(), 10'000);
-    EXPECT_EQ(design.GetVersion(10'000).GetSet(99).ItemAt(49), 10'000);
+    EXPECT_EQ(design.VersionAt(9'999).GetSet(99).ItemAt(49), 10'000);
     EXPECT_EQ(design.VersionAt(0).GetSet(99).ItemAt(49), 1);
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "convert/failure.h"
+#include "base/encoding.h"
+#include "base/failure.h"
 #include "support/reader_checks.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
-#include "text/encoding.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
@@ -130,6 +130,7 @@ TEST(DesignV1Reader, ReadsAFileThatAnotherProgramHoldsOpen) {
     TempDir dir;
     const std::u16string path = dir.Write("design.txt", "1 1 1 1 0 1\n");
     const HeldLock lock(path);
+    ASSERT_TRUE(lock.Locked());
     RecordingUi ui;
     EXPECT_EQ(BlocksOf(ReadDesignV1(ui, path)), (std::vector<Block>{{1, 1, 1, 1, 1}}));
     EXPECT_TRUE(ui.messages.empty());

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "convert/failure.h"
+#include "base/failure.h"
 #include "support/reader_checks.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 
@@ -98,12 +98,7 @@ class ProbingUi : public RecordingUi {
 public:
     explicit ProbingUi(std::u16string file) : path(std::move(file)) {}
     std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
-        try {
-            const HeldLock lock(path);
-            fileFreeWhileAsked = true;
-        } catch (const std::runtime_error&) {
-            fileFreeWhileAsked = false;
-        }
+        fileFreeWhileAsked = HeldLock(path).Locked();
         return RecordingUi::ConfirmDesignParams(found);
     }
     std::u16string path;
@@ -235,6 +230,7 @@ TEST(DesignV2Reader, PathsThatCannotBeReadGiveOneMessage) {
     TempDir dir;
     const std::u16string locked = dir.Write("locked.csv", kExample);
     const HeldLock lock(locked);
+    ASSERT_TRUE(lock.Locked());
     for (const PathCase& c : UnreadablePaths(dir, locked, u"The design file does not exist.")) {
         SCOPED_TRACE(c.name);
         ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadDesignV2(ui, c.path); }, c.message);

@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "convert/failure.h"
+#include "base/failure.h"
 #include "support/reader_checks.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
 
 using namespace tallyforge::testing;
+
+// The delimiter characters of the three choices.
+constexpr char16_t kComma[] = u",";
+constexpr char16_t kSemicolon[] = u";";
+constexpr char16_t kWhitespace[] = u" \t";
 
 // A record as {respondent number, version number, answers...}.
 using Row = std::vector<std::int32_t>;
@@ -21,11 +26,9 @@ using Row = std::vector<std::int32_t>;
 std::vector<Row> RowsOf(const RespondentList& list) {
     std::vector<Row> rows;
     for (std::int32_t p = 0; p < list.GetCount(); ++p) {
-        const RespondentRecord record = list.GetAt(p);
-        Row row = {record.GetRespondentNumber(), record.GetVersionNumber()};
-        for (std::int32_t k = 0; k < record.GetAnswerCount(); ++k) {
-            row.push_back(record.GetAnswer(k));
-        }
+        const RespondentView respondent = list.At(p);
+        Row row = {respondent.respondentNumber, respondent.versionNumber};
+        row.insert(row.end(), respondent.answers.begin(), respondent.answers.end());
         rows.push_back(row);
     }
     return rows;
@@ -39,39 +42,36 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
         std::vector<Row> expected;
     };
     const Case cases[] = {
-        {"empty file", kCommaDelimiters, "", {}},
-        {"answers after the two numbers", kCommaDelimiters, "1,2,3,4\n", {{1, 2, 3, 4}}},
-        {"runs of delimiters, leading and trailing", kCommaDelimiters, ",,1,,2,,3,,\n", {{1, 2, 3}}},
-        {"blanks around fields and line", kCommaDelimiters, " 5 , 1 , 3 \n", {{5, 1, 3}}},
+        {"empty file", kComma, "", {}},
+        {"answers after the two numbers", kComma, "1,2,3,4\n", {{1, 2, 3, 4}}},
+        {"runs of delimiters, leading and trailing", kComma, ",,1,,2,,3,,\n", {{1, 2, 3}}},
+        {"blanks around fields and line", kComma, " 5 , 1 , 3 \n", {{5, 1, 3}}},
         {"no-break spaces around the line",
-         kCommaDelimiters,
+         kComma,
          "\xA0"
          "5,1,3\xA0\n",
          {{5, 1, 3}}},
-        {"blank token ends the line", kCommaDelimiters, "1,2,3, ,5\n", {{1, 2, 3}}},
-        {"nothing after a blank token is tested", kCommaDelimiters, "1,2,3, ,x\n", {{1, 2, 3}}},
-        {"leading digits give the value", kCommaDelimiters, "12abc,3.9,7\n", {{12, 3, 7}}},
-        {"numbers wrap at 32 bits", kCommaDelimiters, "4294967297,2147483648,7\n", {{1, INT32_MIN, 7}}},
-        {"semicolons", kSemicolonDelimiters, "1;2;3\n4;;5;6;\n", {{1, 2, 3}, {4, 5, 6}}},
-        {"commas are plain characters for semicolons", kSemicolonDelimiters, "1,5;2;3\n", {{1, 2, 3}}},
-        {"runs of spaces and tabs", kWhitespaceDelimiters, "\t1  \t 2\t\t3 4 \n", {{1, 2, 3, 4}}},
-        {"commas inside white-space fields", kWhitespaceDelimiters, "1, 2, 3\n", {{1, 2, 3}}},
-        {"tab-separated line read with commas is one field", kCommaDelimiters, "1\t2\t3\n", {}},
-        {"CR LF line ends", kCommaDelimiters, "1,2,3\r\n4,5,6\r\n", {{1, 2, 3}, {4, 5, 6}}},
-        {"last line without line end", kCommaDelimiters, "1,2,3\n4,5,6", {{1, 2, 3}, {4, 5, 6}}},
-        {"different answer counts", kCommaDelimiters, "1,1,1\n2,1,1,2,3\n", {{1, 1, 1}, {2, 1, 1, 2, 3}}},
-        {"repeated respondent", kCommaDelimiters, "7,1,1\n7,1,2\n", {{7, 1, 1}, {7, 1, 2}}},
-        {"trailing blank lines", kCommaDelimiters, "1,2,3\n\n\n\n", {{1, 2, 3}}},
-        {"trailing lines of white space and delimiters", kCommaDelimiters, "1,2,3\n , ,\n\t\r\n,,,", {{1, 2, 3}}},
-        {"trailing white-space lines with white-space delimiters",
-         kWhitespaceDelimiters,
-         "1 2 3\n \t \n\xA0\n",
-         {{1, 2, 3}}},
-        {"short last line", kCommaDelimiters, "1,2,3\n7,2\n", {{1, 2, 3}}},
-        {"short line followed by blank lines", kCommaDelimiters, "1,2,3\n7\n\n  \n", {{1, 2, 3}}},
-        {"blank first line alone", kCommaDelimiters, "\n", {}},
-        {"nothing is read after 0x1A", kCommaDelimiters, "1,2,3\n\x1A\nx\n4,5,6\n", {{1, 2, 3}}},
-        {"16-bit text reads as one short line", kCommaDelimiters, std::string("1\0,\0002\0,\0003\0\n\0", 12), {}},
+        {"blank token ends the line", kComma, "1,2,3, ,5\n", {{1, 2, 3}}},
+        {"nothing after a blank token is tested", kComma, "1,2,3, ,x\n", {{1, 2, 3}}},
+        {"leading digits give the value", kComma, "12abc,3.9,7\n", {{12, 3, 7}}},
+        {"numbers wrap at 32 bits", kComma, "4294967297,2147483648,7\n", {{1, INT32_MIN, 7}}},
+        {"semicolons", kSemicolon, "1;2;3\n4;;5;6;\n", {{1, 2, 3}, {4, 5, 6}}},
+        {"commas are plain characters for semicolons", kSemicolon, "1,5;2;3\n", {{1, 2, 3}}},
+        {"runs of spaces and tabs", kWhitespace, "\t1  \t 2\t\t3 4 \n", {{1, 2, 3, 4}}},
+        {"commas inside white-space fields", kWhitespace, "1, 2, 3\n", {{1, 2, 3}}},
+        {"tab-separated line read with commas is one field", kComma, "1\t2\t3\n", {}},
+        {"CR LF line ends", kComma, "1,2,3\r\n4,5,6\r\n", {{1, 2, 3}, {4, 5, 6}}},
+        {"last line without line end", kComma, "1,2,3\n4,5,6", {{1, 2, 3}, {4, 5, 6}}},
+        {"different answer counts", kComma, "1,1,1\n2,1,1,2,3\n", {{1, 1, 1}, {2, 1, 1, 2, 3}}},
+        {"repeated respondent", kComma, "7,1,1\n7,1,2\n", {{7, 1, 1}, {7, 1, 2}}},
+        {"trailing blank lines", kComma, "1,2,3\n\n\n\n", {{1, 2, 3}}},
+        {"trailing lines of white space and delimiters", kComma, "1,2,3\n , ,\n\t\r\n,,,", {{1, 2, 3}}},
+        {"trailing white-space lines with white-space delimiters", kWhitespace, "1 2 3\n \t \n\xA0\n", {{1, 2, 3}}},
+        {"short last line", kComma, "1,2,3\n7,2\n", {{1, 2, 3}}},
+        {"short line followed by blank lines", kComma, "1,2,3\n7\n\n  \n", {{1, 2, 3}}},
+        {"blank first line alone", kComma, "\n", {}},
+        {"nothing is read after 0x1A", kComma, "1,2,3\n\x1A\nx\n4,5,6\n", {{1, 2, 3}}},
+        {"16-bit text reads as one short line", kComma, std::string("1\0,\0002\0,\0003\0\n\0", 12), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,11 +91,11 @@ TEST(RespondentReader, LongLineIsReadWhole) {
     }
     TempDir dir;
     RecordingUi ui;
-    const RespondentList list = ReadRespondentFile(ui, dir.Write("answers.csv", line), kCommaDelimiters);
+    const RespondentList list = ReadRespondentFile(ui, dir.Write("answers.csv", line), kComma);
     ASSERT_EQ(list.GetCount(), 1);
-    const RespondentRecord record = list.GetAt(0);
-    ASSERT_EQ(record.GetAnswerCount(), 10'000);
-    EXPECT_EQ(record.GetAnswer(9'999), 10'000 % 7);
+    const RespondentView respondent = list.At(0);
+    ASSERT_EQ(respondent.answers.size(), 10'000u);
+    EXPECT_EQ(respondent.answers[9'999], 10'000 % 7);
 }
 
 TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
@@ -109,31 +109,29 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
         u" of the respondent file has fewer than three fields, but more respondent data "
         u"follows it.";
     const Case cases[] = {
-        {"negative number", kCommaDelimiters, "1,2,-1\n", u"A nonnumeric field (-1) was found in the respondent file."},
-        {"plus sign", kCommaDelimiters, "1,2,+1\n", u"A nonnumeric field (+1) was found in the respondent file."},
-        {"leading point", kCommaDelimiters, "1,2,.5\n", u"A nonnumeric field (.5) was found in the respondent file."},
-        {"trimmed token in the message", kCommaDelimiters, "1,2,3\n4,5,6\n 1 , 2 , x y \n",
+        {"negative number", kComma, "1,2,-1\n", u"A nonnumeric field (-1) was found in the respondent file."},
+        {"plus sign", kComma, "1,2,+1\n", u"A nonnumeric field (+1) was found in the respondent file."},
+        {"leading point", kComma, "1,2,.5\n", u"A nonnumeric field (.5) was found in the respondent file."},
+        {"trimmed token in the message", kComma, "1,2,3\n4,5,6\n 1 , 2 , x y \n",
          u"A nonnumeric field (x y) was found in the respondent file."},
-        {"letter first field", kCommaDelimiters, "a,1,2\n",
-         u"A nonnumeric field (a) was found in the respondent file."},
-        {"single letter line", kCommaDelimiters, "x\n", u"A nonnumeric field (x) was found in the respondent file."},
-        {"first offending token of the file", kCommaDelimiters, "1,2,3,q,r\n",
+        {"letter first field", kComma, "a,1,2\n", u"A nonnumeric field (a) was found in the respondent file."},
+        {"single letter line", kComma, "x\n", u"A nonnumeric field (x) was found in the respondent file."},
+        {"first offending token of the file", kComma, "1,2,3,q,r\n",
          u"A nonnumeric field (q) was found in the respondent file."},
-        {"comma field with semicolons", kSemicolonDelimiters, "1;2;,3\n",
+        {"comma field with semicolons", kSemicolon, "1;2;,3\n",
          u"A nonnumeric field (,3) was found in the respondent file."},
-        {"byte-order mark", kCommaDelimiters,
+        {"byte-order mark", kComma,
          "\xEF\xBB\xBF"
          "1,2,3\n",
          u"A nonnumeric field (\u00EF\u00BB\u00BF1) was found in the respondent file."},
-        {"blank first line followed by data", kCommaDelimiters, "\n1,2,3\n", u"Line 1" + moreData},
-        {"data after a two-field line", kCommaDelimiters, "1,2,3\n4,5,6\n7,2\n8,1,4\n", u"Line 3" + moreData},
-        {"blank token as second field", kCommaDelimiters, "1, ,2,3\n4,5,6\n", u"Line 1" + moreData},
-        {"blank lines between the data", kCommaDelimiters, "1,2,3\n\n\n4,5,6\n", u"Line 2" + moreData},
-        {"one data character far below", kCommaDelimiters, "1,2,3\n\n , \n\t\n  ;  \n", u"Line 2" + moreData},
-        {"tokens after the end are not tested for digits", kCommaDelimiters, "1,2,3\n\nx,y\n", u"Line 2" + moreData},
-        {"tab-separated lines read with commas", kCommaDelimiters, "1\t2\t3\n4\t5\t6\n", u"Line 1" + moreData},
-        {"line of one number with white-space delimiters", kWhitespaceDelimiters, "1 2 3\n9\n1 2 3\n",
-         u"Line 2" + moreData},
+        {"blank first line followed by data", kComma, "\n1,2,3\n", u"Line 1" + moreData},
+        {"data after a two-field line", kComma, "1,2,3\n4,5,6\n7,2\n8,1,4\n", u"Line 3" + moreData},
+        {"blank token as second field", kComma, "1, ,2,3\n4,5,6\n", u"Line 1" + moreData},
+        {"blank lines between the data", kComma, "1,2,3\n\n\n4,5,6\n", u"Line 2" + moreData},
+        {"one data character far below", kComma, "1,2,3\n\n , \n\t\n  ;  \n", u"Line 2" + moreData},
+        {"tokens after the end are not tested for digits", kComma, "1,2,3\n\nx,y\n", u"Line 2" + moreData},
+        {"tab-separated lines read with commas", kComma, "1\t2\t3\n4\t5\t6\n", u"Line 1" + moreData},
+        {"line of one number with white-space delimiters", kWhitespace, "1 2 3\n9\n1 2 3\n", u"Line 2" + moreData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,9 +145,11 @@ TEST(RespondentReader, FilesThatCannotBeReadGiveOneMessage) {
     TempDir dir;
     const std::u16string locked = dir.Write("locked.csv", "1,2,3\n");
     const HeldLock lock(locked);
+    ASSERT_TRUE(lock.Locked());
     // A long name makes the message longer than a message shows.
     const std::u16string longLocked = dir.Write(std::string(200, 'n') + ".csv", "1,2,3\n");
     const HeldLock longLock(longLocked);
+    ASSERT_TRUE(longLock.Locked());
     const std::u16string sharing = u"A sharing violation occurred while accessing " + longLocked + u".";
     ASSERT_GT(sharing.size(), 254u);
     std::vector<PathCase> cases = UnreadablePaths(dir, locked, u"The respondent data file does not exist.");
@@ -157,7 +157,7 @@ TEST(RespondentReader, FilesThatCannotBeReadGiveOneMessage) {
     cases.push_back({"long message is cut", longLocked, sharing.substr(0, 254)});
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadRespondentFile(ui, c.path, kCommaDelimiters); }, c.message);
+        ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadRespondentFile(ui, c.path, kComma); }, c.message);
     }
 }
 
@@ -166,9 +166,9 @@ TEST(RespondentReader, FileIsHeldWhileReadAndReleasedAfter) {
     const std::u16string path = dir.Write("answers.csv", "1,2,3\n");
     RecordingUi ui;
     const int openBefore = CountOpenDescriptors();
-    EXPECT_EQ(ReadRespondentFile(ui, path, kCommaDelimiters).GetCount(), 1);
+    EXPECT_EQ(ReadRespondentFile(ui, path, kComma).GetCount(), 1);
     EXPECT_EQ(CountOpenDescriptors(), openBefore);
-    EXPECT_NO_THROW(HeldLock{path});
+    EXPECT_TRUE(HeldLock(path).Locked());
 }
 
 TEST(RespondentReader, PeerAnswerFilesGiveEveryRespondent) {
@@ -176,13 +176,13 @@ TEST(RespondentReader, PeerAnswerFilesGiveEveryRespondent) {
         SCOPED_TRACE(name);
         RecordingUi ui;
         const RespondentList list =
-            ReadRespondentFile(ui, DataFile(std::string("peer/bwstools-vdata/") + name), kCommaDelimiters);
+            ReadRespondentFile(ui, DataFile(std::string("peer/bwstools-vdata/") + name), kComma);
         EXPECT_TRUE(ui.messages.empty());
         ASSERT_EQ(list.GetCount(), 350);
         for (std::int32_t p = 0; p < list.GetCount(); ++p) {
-            ASSERT_EQ(list.GetAt(p).GetRespondentNumber(), p + 1);
-            ASSERT_EQ(list.GetAt(p).GetVersionNumber(), 1);
-            ASSERT_EQ(list.GetAt(p).GetAnswerCount(), 26);  // best and worst for 13 sets
+            ASSERT_EQ(list.At(p).respondentNumber, p + 1);
+            ASSERT_EQ(list.At(p).versionNumber, 1);
+            ASSERT_EQ(list.At(p).answers.size(), 26u);  // best and worst for 13 sets
         }
     }
 }

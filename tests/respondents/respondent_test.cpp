@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace tallyforge {
 namespace {
@@ -16,6 +16,10 @@ std::vector<std::int32_t> AnswersOf(const RespondentRecord& record) {
         answers.push_back(record.GetAnswer(k));
     }
     return answers;
+}
+
+std::vector<std::int32_t> AnswersOf(const RespondentView& respondent) {
+    return {respondent.answers.begin(), respondent.answers.end()};
 }
 
 RespondentRecord MakeRecord(std::int32_t number, std::int32_t version, const std::vector<std::int32_t>& answers) {
@@ -77,7 +81,7 @@ TEST(RespondentRecord, CopiesAndSelfAssignment) {
 TEST(RespondentList, EmptyListHasNoRecords) {
     const RespondentList list;
     EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_THROW(list.GetAt(0), InvalidArgumentError);
+    EXPECT_THROW(list.At(0), InvalidArgumentError);
 }
 
 TEST(RespondentList, RecordsOfDifferentLengthsComeBackInOrder) {
@@ -92,20 +96,13 @@ TEST(RespondentList, RecordsOfDifferentLengthsComeBackInOrder) {
     for (std::int32_t p = 0; p < list.GetCount(); ++p) {
         SCOPED_TRACE(p);
         const RespondentRecord& expected = records[static_cast<std::size_t>(p)];
-        const RespondentRecord got = list.GetAt(p);
-        EXPECT_EQ(got.GetRespondentNumber(), expected.GetRespondentNumber());
-        EXPECT_EQ(got.GetVersionNumber(), expected.GetVersionNumber());
+        const RespondentView got = list.At(p);
+        EXPECT_EQ(got.respondentNumber, expected.GetRespondentNumber());
+        EXPECT_EQ(got.versionNumber, expected.GetVersionNumber());
         EXPECT_EQ(AnswersOf(got), AnswersOf(expected));
-        // The job's views agree with the copies.
-        EXPECT_EQ(list.RespondentNumberAt(p), expected.GetRespondentNumber());
-        EXPECT_EQ(list.VersionNumberAt(p), expected.GetVersionNumber());
-        ASSERT_EQ(list.AnswerCountAt(p), expected.GetAnswerCount());
-        EXPECT_EQ(std::vector<std::int32_t>(list.AnswersAt(p), list.AnswersAt(p) + list.AnswerCountAt(p)),
-                  AnswersOf(expected));
     }
-    EXPECT_THROW(list.GetAt(-1), InvalidArgumentError);
-    EXPECT_THROW(list.GetAt(4), InvalidArgumentError);
-    EXPECT_THROW(list.AnswersAt(4), InvalidArgumentError);
+    EXPECT_THROW(list.At(-1), InvalidArgumentError);
+    EXPECT_THROW(list.At(4), InvalidArgumentError);
 }
 
 TEST(RespondentList, ListKeepsItsOwnCopies) {
@@ -113,12 +110,11 @@ TEST(RespondentList, ListKeepsItsOwnCopies) {
     RespondentList list;
     list.Add(record);
     record.SetAnswer(0, 9);
-    RespondentRecord got = list.GetAt(0);
-    got.SetAnswer(1, 9);
     RespondentList copy(list);
     copy.Add(record);
     EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(AnswersOf(list.GetAt(0)), (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(AnswersOf(list.At(0)), (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(AnswersOf(copy.At(1)), (std::vector<std::int32_t>{9, 3}));
     EXPECT_EQ(copy.GetCount(), 2);
 }
 
@@ -128,10 +124,9 @@ TEST(RespondentList, RemoveAllStartsAfresh) {
     list.Add(MakeRecord(2, 1, {4}));
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_THROW(list.GetAt(0), InvalidArgumentError);
+    EXPECT_THROW(list.At(0), InvalidArgumentError);
     EXPECT_EQ(list.Add(MakeRecord(3, 2, {7, 8})), 0);
-    EXPECT_EQ(AnswersOf(list.GetAt(0)), (std::vector<std::int32_t>{7, 8}));
-    EXPECT_EQ(list.AnswerCountAt(0), 2);
+    EXPECT_EQ(AnswersOf(list.At(0)), (std::vector<std::int32_t>{7, 8}));
 }
 
 }  // namespace

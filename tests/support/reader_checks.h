@@ -1,53 +1,20 @@
 #pragma once
 
-// What the readers' tests share: how many files the process holds open, to show that a reader closed its
-// file on the way out; a lock held by a second descriptor, as another program would hold it; and the check
-// that a failed read showed exactly one message and abandoned the conversion.
+// What the readers' tests share: the check that a failed read showed exactly one message, abandoned the
+// conversion and left no file open, and the paths that no reader can read.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "convert/failure.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
+#include "base/failure.h"
+#include "testing/descriptors.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge::testing {
-
-inline int CountOpenDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
-
-// Holds an exclusive lock on a file through its own descriptor for as long as it lives.
-class HeldLock {
-public:
-    explicit HeldLock(const std::u16string& path) : fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            return;
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        throw std::runtime_error("cannot lock " + ToUtf8(path));
-    }
-    ~HeldLock() { ::close(fd); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    int fd;
-};
 
 // Runs read(ui), which must show exactly the message, throw ConversionAborted and leave no file open.
 // Returns the fake for further checks.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "design/design_loader.h"
-#include "text/errors.h"
 
 namespace tallyforge {
 namespace {
@@ -348,6 +348,13 @@ TEST(DesignLoader, FirstLineStartingWithVersionCommaMeansVersion2) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsVersion2FirstLine(c.line), c.version2);
     }
+}
+
+TEST(TextOps, Latin1MapsEachByteToOneCharacter) {
+    EXPECT_EQ(FromLatin1("\xEF\xBB\xBF"
+                         "a\xA0\xFF"),
+              u"\u00EF\u00BB\u00BF"
+              u"a\u00A0\u00FF");
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+// Every text that the core shows to the user, in one place. Users, their scripts and the tests rely on
+// these texts exactly, two spaces after a full stop included. %d stands for a decimal integer and %s for a
+// text, both filled by FormatText in the order they appear.
+
+#include <string_view>
+
+namespace tallyforge::messages {
+
+// Errors of the model and of storage.
+inline constexpr std::u16string_view kInvalidArgument = u"An invalid argument was encountered.";
+inline constexpr std::u16string_view kOutOfMemory = u"Out of memory.";
+
+// Input files; %s is the file's name.
+inline constexpr std::u16string_view kFileNoError = u"No error occurred.";
+inline constexpr std::u16string_view kFileGeneralFailure = u"An unknown error occurred while accessing %s.";
+inline constexpr std::u16string_view kFileNotFound = u"%s was not found.";
+inline constexpr std::u16string_view kFileInvalidPath = u"%s contains an invalid path.";
+inline constexpr std::u16string_view kFileTooManyOpenFiles =
+    u"%s could not be opened because there are too many open files.";
+inline constexpr std::u16string_view kFileAccessDenied = u"Access to %s was denied.";
+inline constexpr std::u16string_view kFileInvalidFile = u"An invalid file handle was associated with %s.";
+inline constexpr std::u16string_view kFileCurrentDirectory =
+    u"%s could not be removed because it is the current directory.";
+inline constexpr std::u16string_view kFileDirectoryFull = u"%s could not be created because the directory is full.";
+inline constexpr std::u16string_view kFileSeekFailed = u"Seek failed on %s";
+inline constexpr std::u16string_view kFileHardwareError = u"A hardware I/O error was reported while accessing %s.";
+inline constexpr std::u16string_view kFileSharingViolation = u"A sharing violation occurred while accessing %s.";
+inline constexpr std::u16string_view kFileLockingViolation = u"A locking violation occurred while accessing %s.";
+inline constexpr std::u16string_view kFileDiskFull = u"Disk full while accessing %s.";
+inline constexpr std::u16string_view kFilePastTheEnd = u"An attempt was made to access %s past its end.";
+// The name shown for a file whose name is empty.
+inline constexpr std::u16string_view kUnnamedFile = u"an unnamed file";
+
+// Design files.
+inline constexpr std::u16string_view kDesignFileMissing = u"The design file does not exist.";
+inline constexpr std::u16string_view kUnknownDesignError =
+    u"An unknown error occurred.  Please check the format of the design file.";
+inline constexpr std::u16string_view kV1HeaderUnreadable =
+    u"There was an error reading the design file.  If it is a version 2 design file, the header may be missing.";
+inline constexpr std::u16string_view kV1ItemUnreadable = u"There was an error reading the design file.";
+inline constexpr std::u16string_view kV2HeaderUnreadable = u"The header line could not be read in the design file.";
+inline constexpr std::u16string_view kV2HeaderTooFewFields =
+    u"The header line of the design file is not correct.  Not enough fields are present.";
+inline constexpr std::u16string_view kV2HeaderWrongFirstFields =
+    u"The header line of the design file is not correct.  The first two fields should be 'Version' and 'Set'.";
+inline constexpr std::u16string_view kV2HeaderEmptyLabel = u"The header line has an empty label for item number %d.";
+inline constexpr std::u16string_view kV2LineFieldCount =
+    u"Line number %d ('%s') does not have the expected number of fields (%d).";
+inline constexpr std::u16string_view kV2DesignNumberUnreadable =
+    u"The design number could not be read on line number %d ('%s').";
+inline constexpr std::u16string_view kV2SetNumberUnreadable =
+    u"The set number could not be read on line number %d ('%s').";
+inline constexpr std::u16string_view kV2ItemUnreadable = u"Item number %d could not be read on line number %d ('%s').";
+inline constexpr std::u16string_view kV2FirstSetNotOne =
+    u"In design %d, the first set is not '1'.  Sets must be in sequential order beginning at '1'.";
+inline constexpr std::u16string_view kV2FirstDesignNotOne =
+    u"The first design is not '1'.  Designs must be in sequential order beginning at '1'.";
+inline constexpr std::u16string_view kV2SetsNotSequential =
+    u"In design %d, the sets are not sequential.  The reader encountered set %d following set %d.";
+inline constexpr std::u16string_view kV2DesignsNotSequential =
+    u"The designs are not sequential.  The reader encountered design %d following design %d.";
+inline constexpr std::u16string_view kV2SetCountDiffers =
+    u"Design %d has a different number of sets (%d) than expected (%d).  Your designs may be incomplete or "
+    u"mismatched.";
+
+// The respondent file.
+inline constexpr std::u16string_view kRespondentFileMissing = u"The respondent data file does not exist.";
+inline constexpr std::u16string_view kRespondentNonnumericField =
+    u"A nonnumeric field (%s) was found in the respondent file.";
+inline constexpr std::u16string_view kRespondentDataAfterEnd =
+    u"Line %d of the respondent file has fewer than three fields, but more respondent data follows it.";
+
+// The conversion and the task file.
+inline constexpr std::u16string_view kWrongAnswerCount =
+    u"Respondent %d does not have the correct number of answers [Expected %d, Found %d].";
+inline constexpr std::u16string_view kOutputIsAnInput =
+    u"The .vek file must not be the design file or the respondent file.";
+inline constexpr std::u16string_view kOutputNotCreated = u"Could not create the .vek file.";
+inline constexpr std::u16string_view kOutputWriteFailed = u"An error occurred while writing the .vek file.";
+inline constexpr std::u16string_view kWrittenAskClose =
+    u"The .vek file was written successfully.  Would you like to close?";
+
+}  // namespace tallyforge::messages

@@ -1,0 +1,20 @@
+#pragma once
+
+// One conversion from the two input files to the task file.
+
+#include <optional>
+
+#include "convert/conversion_request.h"
+
+namespace tallyforge {
+
+class UserInteraction;
+
+// Loads the design, reads the respondent file, checks every respondent against the design and only then
+// writes the task file, one block per respondent. What was written once the file has been written
+// completely and closed; nothing after a failure, when the user has seen exactly one message (none after
+// a cancelled confirmation). A failed conversion leaves an existing task file as it was, except for a
+// failed write.
+std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request);
+
+}  // namespace tallyforge

@@ -1,0 +1,58 @@
+#pragma once
+
+// Codes respondents' sets as discrete-choice tasks in the task file: per respondent a header line, then per
+// set a best task and, with best and worst answers, a worst task, each with its alternative lines and the
+// position of the alternative the respondent picked.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "convert/conversion_request.h"
+
+namespace tallyforge {
+
+class Design;
+class DesignVersion;
+class OutputTextFile;
+
+// Writes the blocks of one conversion. The task lines and alternative lines of a version are the same for
+// every respondent who saw it, so they are composed once per version and copied; only the header and the
+// choice lines differ. A version whose tasks would take more than the cache allows is composed straight
+// into the file instead.
+class TaskFileWriter {
+public:
+    static constexpr std::uint64_t kDefaultCacheBytes = std::uint64_t{32} << 20;
+
+    // The design must outlive the writer. cacheBytes bounds the memory of composed tasks over all versions.
+    TaskFileWriter(OutputTextFile& file, const Design& design, AnswerType answerType, AnswerCoding answerCoding,
+                   std::uint64_t cacheBytes = kDefaultCacheBytes);
+    ~TaskFileWriter();
+    TaskFileWriter(const TaskFileWriter&) = delete;
+    TaskFileWriter& operator=(const TaskFileWriter&) = delete;
+
+    // Writes the whole block of a respondent who saw the version at versionIndex of the design and returns
+    // the number of tasks in it. The answers must number numSets, twice that with best and worst answers;
+    // fewer throw InvalidArgumentError before anything is written. Throws InvalidArgumentError when the
+    // version's numItems is below 1 and an alternative line is due; the header line and the first task line
+    // have been written by then.
+    std::int64_t Write(std::int32_t respondentNumber, std::span<const std::int32_t> answers, std::int32_t versionIndex);
+
+private:
+    struct ComposedVersion {
+        bool decided = false;
+        std::vector<std::string> tasks;  // per set: the best task, then the worst task; empty when streamed
+    };
+    const std::vector<std::string>* ComposedTasks(std::int32_t versionIndex);
+
+    OutputTextFile& file;
+    const Design& design;
+    int tasksPerSet;
+    AnswerCoding answerCoding;
+    std::vector<ComposedVersion> cache;
+    std::uint64_t cacheLeft;
+};
+
+}  // namespace tallyforge

@@ -1,0 +1,71 @@
+#include "respondents/respondent.h"
+
+#include "base/errors.h"
+
+namespace tallyforge {
+
+void RespondentRecord::SetAnswerCount(std::int32_t n) {
+    if (n < 0) {
+        throw InvalidArgumentError();
+    }
+    RequireStorage(static_cast<std::uint64_t>(n), sizeof(std::int32_t));
+    answers.resize(static_cast<std::size_t>(n), 0);
+}
+
+std::int32_t RespondentRecord::GetAnswer(std::int32_t position) const {
+    if (position < 0 || position >= GetAnswerCount()) {
+        throw InvalidArgumentError();
+    }
+    return answers[static_cast<std::size_t>(position)];
+}
+
+void RespondentRecord::SetAnswer(std::int32_t position, std::int32_t value) {
+    if (position < 0 || position >= GetAnswerCount()) {
+        throw InvalidArgumentError();
+    }
+    answers[static_cast<std::size_t>(position)] = value;
+}
+
+RespondentView RespondentList::At(std::int32_t position) const {
+    if (position < 0 || position >= GetCount()) {
+        throw InvalidArgumentError();
+    }
+    const auto p = static_cast<std::size_t>(position);
+    return {respondentNumbers[p], versionNumbers[p],
+            std::span<const std::int32_t>(answers.data() + answerStarts[p], answerStarts[p + 1] - answerStarts[p])};
+}
+
+std::int32_t RespondentList::Add(const RespondentRecord& record) {
+    const std::uint64_t used = (respondentNumbers.size() + versionNumbers.size()) * sizeof(std::int32_t) +
+                               answerStarts.size() * sizeof(std::size_t) + answers.size() * sizeof(std::int32_t);
+    RequireStorage(record.answers.size() * sizeof(std::int32_t) + 2 * sizeof(std::int32_t) + sizeof(std::size_t), 1,
+                   used);
+    const std::size_t oldAnswers = answers.size();
+    const std::size_t oldCount = respondentNumbers.size();
+    try {
+        if (answerStarts.empty()) {
+            answerStarts.push_back(0);
+        }
+        answers.insert(answers.end(), record.answers.begin(), record.answers.end());
+        answerStarts.push_back(answers.size());
+        respondentNumbers.push_back(record.respondentNumber);
+        versionNumbers.push_back(record.versionNumber);
+    } catch (...) {
+        // Keep the arrays in step when a growth fails half-way.
+        answers.resize(oldAnswers);
+        answerStarts.resize(oldCount + 1);
+        respondentNumbers.resize(oldCount);
+        versionNumbers.resize(oldCount);
+        throw;
+    }
+    return static_cast<std::int32_t>(oldCount);
+}
+
+void RespondentList::RemoveAll() noexcept {
+    respondentNumbers.clear();
+    versionNumbers.clear();
+    answerStarts.clear();
+    answers.clear();
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,451 @@
+#include "files/input_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/encoding.h"
+#include "files/file_system.h"
+#include "support/unprivileged_test.h"
+#include "testing/descriptors.h"
+#include "testing/temp_dir.h"
+#include "text/text_ops.h"
+
+namespace tallyforge {
+namespace {
+
+using testing::HeldLock;
+using testing::TempDir;
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Every line ReadTextLine returns until its first false.
+std::vector<std::u16string> ReadLines(const std::u16string& path) {
+    const auto file = OpenForLines(path);
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (file->ReadTextLine(line)) {
+        lines.push_back(line);
+    }
+    file->Close();
+    return lines;
+}
+
+std::u16string Latin1(const std::string& bytes) {
+    return FromLatin1(bytes);
+}
+
+// The description of the FileError that opening the path for lines throws; empty when it throws none.
+std::u16string OpenError(const std::u16string& path) {
+    try {
+        OpenForLines(path)->Close();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetDescription(), FileError::MessageFor(error.GetCause(), error.GetFileName()));
+        return error.GetDescription();
+    }
+    return {};
+}
+
+// A path inside the folder whose UTF-8 form has exactly the given length; it names the file "f" there.
+std::u16string PaddedPath(const TempDir& dir, std::size_t length) {
+    std::string path = dir.Path() + "/";
+    while (path.size() + 2 + 1 <= length) {
+        path += "./";
+    }
+    if (path.size() + 1 < length) {
+        path += "/";  // a doubled slash takes up the odd byte
+    }
+    path += "f";
+    return FromUtf8(path);
+}
+
+// --- Lines ---
+
+TEST(TextFile, ReadTextLineSplitsTheBytesIntoLines) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "a 1\r\nb 2\r\n", {u"a 1", u"b 2"}},
+        {"LF", "a 1\nb 2\n", {u"a 1", u"b 2"}},
+        {"no line end after the last line", "a 1\nb 2", {u"a 1", u"b 2"}},
+        {"empty lines kept", "a\n\r\n\nb\n", {u"a", u"", u"", u"b"}},
+        {"lone CR is part of the line", "a\rb\r", {u"a\rb\r"}},
+        {"only the CR before the LF is dropped", "a\r\r\nb", {u"a\r", u"b"}},
+        {"empty file", "", {}},
+        {"one line feed", "\n", {u""}},
+        {"0x1A in the middle of a line",
+         "a\nbc\x1A"
+         "de\nf\n",
+         {u"a", u"bc"}},
+        {"0x1A at a line start",
+         "a\n\x1A"
+         "b\n",
+         {u"a"}},
+        {"0x1A first",
+         "\x1A"
+         "a\n",
+         {}},
+        {"NUL ends the line", std::string("ab\0cd\nef\n", 9), {u"ab", u"ef"}},
+        {"NUL drops the line end too", std::string("ab\0\r\nef", 7), {u"ab", u"ef"}},
+        {"line starting with NUL ends the reading", std::string("a\n\0b\nc\n", 7), {u"a"}},
+        {"UTF-16 file reads as one short line",
+         std::string("\xFF\xFEV\0e\0r\0\r\0\n\0"
+                     "1\0\r\0\n\0",
+                     18),
+         {Latin1("\xFF\xFEV")}},
+        {"UTF-8 byte-order mark kept as three characters",
+         "\xEF\xBB\xBFVersion,Set\n",
+         {u"\u00EF\u00BB\u00BFVersion,Set"}},
+        {"one byte is one character", "\xC3\x84\x80\xA0\xFF\n", {u"\u00C3\u0084\u0080\u00A0\u00FF"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadLines(dir.Write("lines.txt", c.bytes)), c.lines);
+    }
+}
+
+TEST(TextFile, ReadTextLineReturnsLongLinesWhole) {
+    TempDir dir;
+    for (std::size_t length : {std::size_t{128}, std::size_t{129}, std::size_t{10000}, 3 * kBufferSize + 7}) {
+        SCOPED_TRACE(length);
+        const std::string line(length, 'x');
+        const auto lines = ReadLines(dir.Write("long.txt", line + "\r\n" + line + "\n"));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], std::u16string(length, u'x'));
+        EXPECT_EQ(lines[1], std::u16string(length, u'x'));
+    }
+}
+
+TEST(TextFile, ReadTextLineJoinsCrLfSplitAcrossBufferFills) {
+    TempDir dir;
+    // The CR is the last byte of the first fill, the LF the first byte of the next.
+    const std::string first(kBufferSize - 1, 'a');
+    EXPECT_EQ(ReadLines(dir.Write("split.txt", first + "\r\nb\r\n")),
+              (std::vector<std::u16string>{std::u16string(kBufferSize - 1, u'a'), u"b"}));
+}
+
+TEST(TextFile, EndOfDataByteInALaterBufferFillEndsTheData) {
+    TempDir dir;
+    const std::string full(kBufferSize - 1, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {"0x1A first byte of the second fill",
+         full + "\n\x1A"
+                "b\n",
+         {std::u16string(kBufferSize - 1, u'a')}},
+        {"0x1A inside a line spanning two fills",
+         full + "bc\x1A"
+                "d\n",
+         {std::u16string(kBufferSize - 1, u'a') + u"bc"}},
+        {"NUL in the second fill",
+         full + std::string("b\0c\nd\n", 6),
+         {std::u16string(kBufferSize - 1, u'a') + u"b", u"d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadLines(dir.Write("fills.txt", c.bytes)), c.lines);
+    }
+}
+
+TEST(TextFile, ReadTextLineKeepsReturningFalseAtTheEnd) {
+    TempDir dir;
+    const auto file = OpenForLines(dir.Write("one.txt", "only"));
+    std::u16string line = u"stale";
+    ASSERT_TRUE(file->ReadTextLine(line));
+    EXPECT_EQ(line, u"only");
+    EXPECT_FALSE(file->ReadTextLine(line));
+    EXPECT_EQ(line, u"");
+    EXPECT_FALSE(file->ReadTextLine(line));
+    EXPECT_FALSE(file->HasReadError());
+}
+
+// Reading /proc/self/mem at offset 0 fails with EIO: a real read error without special hardware.
+constexpr char16_t kFailingFile[] = u"/proc/self/mem";
+
+TEST(TextFile, FailedReadIsAGeneralFailureWithTheFullPath) {
+    if (!FileExists(kFailingFile)) {
+        GTEST_SKIP() << "no /proc here";
+    }
+    // The current folder's depth in "../" steps leads to the root.
+    std::string upToRoot;
+    for (const auto& part : std::filesystem::current_path().relative_path()) {
+        if (!part.empty()) {
+            upToRoot += "../";
+        }
+    }
+    const std::u16string spellings[] = {kFailingFile, FromUtf8(upToRoot) + u"proc/self/mem", u"/proc/self/./mem"};
+    for (const std::u16string& path : spellings) {
+        SCOPED_TRACE(ToUtf8(path));
+        const auto file = OpenForLines(path);
+        std::u16string line;
+        try {
+            file->ReadTextLine(line);
+            ADD_FAILURE() << "no FileError";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.GetCause(), FileErrorCause::GeneralFailure);
+            EXPECT_EQ(error.GetDescription(), u"An unknown error occurred while accessing /proc/self/mem.");
+        }
+        EXPECT_FALSE(file->HasReadError());  // the error is cleared once it has been raised
+    }
+}
+
+TEST(TextFile, FailedReadSetsTheReadErrorOfANumbersFile) {
+    const auto file = OpenForNumbers(kFailingFile);
+    if (file == nullptr) {
+        GTEST_SKIP() << "no /proc here";
+    }
+    std::int32_t values[1] = {};
+    EXPECT_EQ(file->ReadInts(1, values), 0);
+    EXPECT_TRUE(file->HasReadError());
+    EXPECT_FALSE(file->AtEnd());
+}
+
+// --- Numbers ---
+
+TEST(TextFile, ReadIntsReadsTheNumberSyntaxAcrossLines) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int n;
+        std::vector<std::int32_t> values;
+        bool atEnd;
+        std::u16string rest;  // what the file delivers next, up to the line end
+    };
+    const Case cases[] = {
+        {"five on one line", "1 2 3 4 5\n", 5, {1, 2, 3, 4, 5}, false, u""},
+        {"five on five lines", "1\r\n2\n3\r\n4\n5", 5, {1, 2, 3, 4, 5}, true, u""},
+        {"comma stops after the first", "1,2,3,4,5", 5, {1}, false, u",2,3,4,5"},
+        {"letter stops at once", "x", 1, {}, false, u"x"},
+        {"empty remainder", "", 1, {}, true, u""},
+        {"white space only", " \r\n\t\n", 1, {}, true, u""},
+        {"fewer numbers than asked", "1 2", 5, {1, 2}, true, u""},
+        {"minus sign is consumed", "-x", 1, {}, false, u"x"},
+        {"blank after a sign", "- 5", 1, {}, false, u" 5"},
+        {"letters after the digits stay", "12abc", 1, {12}, false, u"abc"},
+        {"character after the last digit stays", "1 2 3", 2, {1, 2}, false, u" 3"},
+        {"signs", "+3 -4", 2, {3, -4}, true, u""},
+        {"no-break space byte is white space",
+         "\xA0"
+         "7\xA0"
+         "8",
+         2,
+         {7, 8},
+         true,
+         u""},
+        {"U+0085 byte is not white space",
+         "\x85"
+         "7",
+         1,
+         {},
+         false,
+         u"\u0085"
+         u"7"},
+        {"wrap-around",
+         "4294967301 2147483648 4294967296 -2147483648 -4294967295",
+         5,
+         {5, INT32_MIN, 0, INT32_MIN, 1},
+         true,
+         u""},
+        {"0x1A ends the numbers", "1\x1A 2", 2, {1}, true, u""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = OpenForNumbers(dir.Write("numbers.txt", c.bytes));
+        ASSERT_NE(file, nullptr);
+        std::int32_t values[5] = {};
+        const int stored = file->ReadInts(c.n, values);
+        EXPECT_EQ(std::vector<std::int32_t>(values, values + stored), c.values);
+        EXPECT_EQ(file->AtEnd(), c.atEnd);
+        EXPECT_FALSE(file->HasReadError());
+        // The rest of the line shows what ReadInts left unread.
+        std::u16string rest;
+        file->ReadTextLine(rest);
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
+TEST(TextFile, ReadIntsReadsANumberSplitAcrossBufferFills) {
+    TempDir dir;
+    const auto file = OpenForNumbers(dir.Write("split.txt", std::string(kBufferSize - 3, ' ') + "123456 -7"));
+    ASSERT_NE(file, nullptr);
+    std::int32_t values[5] = {};
+    EXPECT_EQ(file->ReadInts(5, values), 2);
+    EXPECT_EQ(values[0], 123456);
+    EXPECT_EQ(values[1], -7);
+    EXPECT_TRUE(file->AtEnd());
+}
+
+// --- Existence ---
+
+TEST(TextFile, FileExistsForFilesAndFoldersOnly) {
+    TempDir dir;
+    const std::u16string file = dir.Write("design.txt", "1\n");
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(FileExists(FromUtf8(dir.Path())));
+    EXPECT_FALSE(FileExists(u""));
+    EXPECT_FALSE(FileExists(dir.File("missing.txt")));
+    EXPECT_FALSE(FileExists(dir.File("missing/design.txt")));
+}
+
+TEST(TextFile, FileExistsForANameThatIsNotUtf8) {
+    TempDir dir;
+    const std::u16string path = dir.Write("caf\xE9.txt", "1\n");
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadLines(path), (std::vector<std::u16string>{u"1"}));
+}
+
+TEST(TextFile, PathsOfPathMaxBytesNameNoFile) {
+    TempDir dir;
+    dir.Write("f", "1\n");
+    const std::u16string longest = PaddedPath(dir, PATH_MAX - 1);
+    const std::u16string tooLong = PaddedPath(dir, PATH_MAX);
+    ASSERT_EQ(ToUtf8(longest).size(), std::size_t{PATH_MAX} - 1);
+    ASSERT_EQ(ToUtf8(tooLong).size(), std::size_t{PATH_MAX});
+
+    EXPECT_TRUE(FileExists(longest));
+    EXPECT_EQ(ReadLines(longest), (std::vector<std::u16string>{u"1"}));
+
+    EXPECT_FALSE(FileExists(tooLong));
+    EXPECT_EQ(OpenError(tooLong), u"No error occurred.");
+    EXPECT_EQ(OpenForNumbers(tooLong), nullptr);
+}
+
+// --- Opening errors ---
+
+TEST(TextFile, OpenForLinesNamesTheCauseAndThePath) {
+    TempDir dir;
+    const std::u16string file = dir.Write("design.txt", "1\n");
+    const std::u16string folder = FromUtf8(dir.Path());
+    struct Case {
+        const char* name;
+        std::u16string path;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {"missing file", dir.File("missing.txt"), dir.File("missing.txt") + u" was not found."},
+        {"missing folder", dir.File("missing/design.txt"),
+         dir.File("missing/design.txt") + u" contains an invalid path."},
+        {"file used as a folder", file + u"/x.txt", file + u"/x.txt contains an invalid path."},
+        {"folder", folder, u"Access to " + folder + u" was denied."},
+        {"empty name", u"", u"an unnamed file was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OpenError(c.path), c.message);
+    }
+}
+
+TEST(TextFile, OpenForLinesWithoutPermissionIsAccessDenied) {
+    TempDir dir;
+    testing::MakeReachable(dir.Path());
+    const std::u16string path = dir.Write("design.txt", "1\n");
+    ASSERT_EQ(::chmod(ToUtf8(path).c_str(), 0), 0);
+    testing::RunUnprivileged([&] {
+        EXPECT_EQ(OpenError(path), u"Access to " + path + u" was denied.");
+        EXPECT_EQ(OpenForNumbers(path), nullptr);
+    });
+}
+
+TEST(TextFile, OpenForLinesRefusesAFileLockedElsewhere) {
+    TempDir dir;
+    const std::u16string path = dir.Write("design.txt", "1\n");
+    {
+        const HeldLock lock(path);
+        ASSERT_TRUE(lock.Locked());
+        EXPECT_EQ(OpenError(path), u"A sharing violation occurred while accessing " + path + u".");
+    }
+    EXPECT_EQ(OpenError(path), u"");
+}
+
+TEST(TextFile, OpenForLinesHoldsItsLockUntilClosed) {
+    TempDir dir;
+    const std::u16string path = dir.Write("design.txt", "1\n");
+    auto file = OpenForLines(path);
+    EXPECT_FALSE(HeldLock(path).Locked());
+    EXPECT_EQ(OpenError(path), u"A sharing violation occurred while accessing " + path + u".");
+    file->Close();
+    EXPECT_TRUE(HeldLock(path).Locked());
+
+    // Dropping the file without Close releases the lock as well.
+    file = OpenForLines(path);
+    file.reset();
+    EXPECT_TRUE(HeldLock(path).Locked());
+}
+
+TEST(TextFile, OpenForLinesWithTooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens descriptors of its own to check an object's type, and reports the
+    // check as failed when none is left; the normal build runs this test.
+    GTEST_SKIP() << "the sanitizer runtime needs free descriptors";
+#endif
+    TempDir dir;
+    const std::u16string path = dir.Write("design.txt", "1\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    if (saved.rlim_cur < low.rlim_cur || ::setrlimit(RLIMIT_NOFILE, &low) != 0) {
+        GTEST_SKIP() << "the open-file limit cannot be lowered";
+    }
+    std::vector<int> spent;
+    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+        spent.push_back(fd);
+    }
+    const std::u16string message = OpenError(path);
+    const bool numbersOpened = OpenForNumbers(path) != nullptr;
+    for (int fd : spent) {
+        ::close(fd);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(message, path + u" could not be opened because there are too many open files.");
+    EXPECT_FALSE(numbersOpened);
+}
+
+TEST(TextFile, OpenForNumbersFailsQuietly) {
+    TempDir dir;
+    EXPECT_EQ(OpenForNumbers(dir.File("missing.txt")), nullptr);
+    EXPECT_EQ(OpenForNumbers(dir.File("missing/design.txt")), nullptr);
+    EXPECT_EQ(OpenForNumbers(FromUtf8(dir.Path())), nullptr);
+    EXPECT_EQ(OpenForNumbers(u""), nullptr);
+}
+
+TEST(TextFile, OpenForNumbersSharesTheFile) {
+    TempDir dir;
+    const std::u16string path = dir.Write("design.txt", "3 4\n");
+    {
+        const HeldLock lock(path);
+        ASSERT_TRUE(lock.Locked());
+        const auto file = OpenForNumbers(path);
+        ASSERT_NE(file, nullptr);
+        std::int32_t values[2] = {};
+        EXPECT_EQ(file->ReadInts(2, values), 2);
+        EXPECT_EQ(values[1], 4);
+    }
+    // Nor does it take a lock of its own.
+    const auto file = OpenForNumbers(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(HeldLock(path).Locked());
+}
+
+}  // namespace
+}  // namespace tallyforge
