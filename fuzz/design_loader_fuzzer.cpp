@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzz_target.h"
+#include "testing/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const tallyforge::testing::TempDir dir;

@@ -8,16 +8,19 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fuzz/fuzz_checks.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TempDir;
 
 using Check = std::function<Finding(std::string_view, const TempDir&)>;
 

@@ -15,15 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/encoding.h"
+#include "base/failure.h"
 #include "convert/conversion_job.h"
-#include "convert/failure.h"
+#include "convert/conversion_request.h"
 #include "design/design_loader.h"
+#include "files/input_file.h"
 #include "respondents/respondent_reader.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
-#include "support/unprivileged.h"
-#include "text/encoding.h"
-#include "text/text_file.h"
+#include "support/unprivileged_test.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
+#include "text/text_ops.h"
 
 namespace tallyforge {
 namespace {
@@ -82,9 +84,9 @@ constexpr std::int64_t kMemoryFactor = 8;
 
 // Runs the respondent reader; the records, or nothing after the abort.
 std::optional<RespondentList> ReadAnswers(RecordingUi& ui, const std::u16string& path,
-                                          std::u16string_view delimiters = kCommaDelimiters) {
+                                          Delimiter delimiter = Delimiter::Comma) {
     try {
-        return ReadRespondentFile(ui, path, delimiters);
+        return ReadRespondentFile(ui, path, DelimiterChars(delimiter));
     } catch (const ConversionAborted&) {
         return std::nullopt;
     }
@@ -96,6 +98,16 @@ std::optional<Design> Load(RecordingUi& ui, const std::u16string& path) {
     } catch (const ConversionAborted&) {
         return std::nullopt;
     }
+}
+
+// A conversion with commas, best and worst answers, and answers as positions.
+ConversionRequest Request(const std::u16string& designPath, const std::u16string& respondentPath,
+                          const std::u16string& outputPath) {
+    ConversionRequest request;
+    request.designPath = designPath;
+    request.respondentPath = respondentPath;
+    request.outputPath = outputPath;
+    return request;
 }
 
 std::u16string Only(const RecordingUi& ui) {
@@ -139,9 +151,9 @@ TEST(HostileInputs, RespondentLineOf100MegabytesIsReadWhole) {
     const TempDir dir;
     const RespondentList list = ReadWithinMemory(dir, std::move(line));
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.RespondentNumberAt(0), 7);
-    EXPECT_EQ(list.AnswerCountAt(0), static_cast<std::int32_t>(kAnswers));
-    EXPECT_EQ(list.AnswersAt(0)[kAnswers - 1], 3);
+    EXPECT_EQ(list.At(0).respondentNumber, 7);
+    ASSERT_EQ(list.At(0).answers.size(), kAnswers);
+    EXPECT_EQ(list.At(0).answers[kAnswers - 1], 3);
 }
 
 TEST(HostileInputs, RespondentFileOfAMillionShortLinesIsReadWhole) {
@@ -153,9 +165,10 @@ TEST(HostileInputs, RespondentFileOfAMillionShortLinesIsReadWhole) {
     const TempDir dir;
     const RespondentList list = ReadWithinMemory(dir, std::move(text));
     ASSERT_EQ(list.GetCount(), kLines);
-    EXPECT_EQ(list.RespondentNumberAt(kLines - 1), kLines);
-    EXPECT_EQ(list.AnswerCountAt(kLines - 1), 2);
-    EXPECT_EQ(list.AnswersAt(kLines - 1)[1], 4);
+    const RespondentView last = list.At(kLines - 1);
+    EXPECT_EQ(last.respondentNumber, kLines);
+    ASSERT_EQ(last.answers.size(), 2u);
+    EXPECT_EQ(last.answers[1], 4);
 }
 
 // 40 digits each; modulo 2^32 they are 3, -5 and 9.
@@ -170,8 +183,9 @@ TEST(HostileInputs, FortyDigitNumbersWrapInEveryReader) {
         const auto list =
             ReadAnswers(ui, dir.Write("answers.csv", std::string(kWrapsToMinus5) + ",1," + kWrapsTo3 + "\n"));
         ASSERT_TRUE(list);
-        EXPECT_EQ(list->RespondentNumberAt(0), -5);
-        EXPECT_EQ(list->AnswersAt(0)[0], 3);
+        EXPECT_EQ(list->At(0).respondentNumber, -5);
+        ASSERT_FALSE(list->At(0).answers.empty());
+        EXPECT_EQ(list->At(0).answers[0], 3);
     }
     {
         RecordingUi ui;
@@ -254,8 +268,10 @@ TEST(HostileInputs, TwoBillionItemsWidenTheTaskFileHeaderWithoutOverflow) {
     const TempDir dir;
     RecordingUi ui;
     const std::u16string output = dir.File("task.vek");
-    ASSERT_TRUE(BuildTaskFile(ui, dir.Write("design.txt", "1 1 0 2147483647 0\n"), dir.Write("answers.csv", "5,1,0\n"),
-                              kCommaDelimiters, false, true, output));
+    ConversionRequest request =
+        Request(dir.Write("design.txt", "1 1 0 2147483647 0\n"), dir.Write("answers.csv", "5,1,0\n"), output);
+    request.answerType = AnswerType::BestOnly;
+    ASSERT_TRUE(BuildTaskFile(ui, request));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ReadBytes(output), "5 0 2147483646 1 0\r\n0 1\r\n0 99\r\n");
 }
@@ -311,17 +327,16 @@ TEST(HostileInputs, BinaryGarbageEndsInOneMessage) {
                   u"There was an error reading the design file.  If it is a version 2 design file, the header may be "
                   u"missing.");
     }
-    for (const std::u16string_view delimiters : {kCommaDelimiters, kSemicolonDelimiters, kWhitespaceDelimiters}) {
+    for (const Delimiter delimiter : {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace}) {
         RecordingUi ui;
-        EXPECT_FALSE(ReadAnswers(ui, garbagePath, delimiters));
+        EXPECT_FALSE(ReadAnswers(ui, garbagePath, delimiter));
         EXPECT_EQ(Only(ui).rfind(u"A nonnumeric field (", 0), 0u);
     }
     {
         // The whole conversion: one message, and an earlier task file stays as it was.
         RecordingUi ui;
         const std::u16string output = dir.Write("task.vek", "earlier\r\n");
-        EXPECT_FALSE(BuildTaskFile(ui, dir.Write("design.txt", "1 1 2 3 0 1 2\n"), garbagePath, kCommaDelimiters, true,
-                                   true, output));
+        EXPECT_FALSE(BuildTaskFile(ui, Request(dir.Write("design.txt", "1 1 2 3 0 1 2\n"), garbagePath, output)));
         EXPECT_EQ(Only(ui).rfind(u"A nonnumeric field (", 0), 0u);
         EXPECT_EQ(ReadBytes(output), "earlier\r\n");
     }
@@ -334,8 +349,8 @@ TEST(HostileInputs, FolderInPlaceOfAFileIsRefusedWhenOpened) {
     ExpectBothReadersRefuse(folder, denied);
     {
         RecordingUi ui;
-        EXPECT_FALSE(BuildTaskFile(ui, dir.Write("design.txt", "1 1 2 3 0 1 2\n"), folder, kCommaDelimiters, true, true,
-                                   dir.File("task.vek")));
+        EXPECT_FALSE(
+            BuildTaskFile(ui, Request(dir.Write("design.txt", "1 1 2 3 0 1 2\n"), folder, dir.File("task.vek"))));
         EXPECT_EQ(Only(ui), denied);
         EXPECT_FALSE(Exists(dir.File("task.vek")));
     }
@@ -414,7 +429,7 @@ TEST(HostileInputs, UnreadableFileIsReportedAsAccessDenied) {
 class HostileOutput : public ::testing::Test {
 protected:
     bool Convert(RecordingUi& ui, const std::u16string& output) {
-        return BuildTaskFile(ui, designPath, answersPath, kCommaDelimiters, true, true, output);
+        return BuildTaskFile(ui, Request(designPath, answersPath, output)).has_value();
     }
     TempDir dir;
     std::u16string designPath = dir.Write("design.txt", "1 1 2 3 0 1 2\n");

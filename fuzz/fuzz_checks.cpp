@@ -1,0 +1,662 @@
+// The fuzzers' checks. Each one works out on its own what the core must have done with an input, reading
+// the files again where it needs to, and compares that with what the core did.
+
+#include "fuzz/fuzz_checks.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/encoding.h"
+#include "base/failure.h"
+#include "base/messages.h"
+#include "base/user_interaction.h"
+#include "convert/conversion_job.h"
+#include "convert/conversion_request.h"
+#include "design/design.h"
+#include "design/design_loader.h"
+#include "respondents/respondent.h"
+#include "respondents/respondent_reader.h"
+#include "testing/descriptors.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
+#include "text/text_ops.h"
+
+namespace tallyforge::fuzz {
+
+namespace {
+
+using testing::CountOpenDescriptors;
+using testing::RecordingUi;
+using testing::TempDir;
+
+constexpr std::string_view kInputSeparator = "%%%";  // splits a conversion input into its two files
+
+std::string Narrow(std::u16string_view text) {
+    return ToUtf8(text);
+}
+
+std::u16string Trimmed(std::u16string_view text) {
+    std::u16string copy(text);
+    return TrimSpace(copy);
+}
+
+// Whether text has the form of the message template: %d stands for a decimal integer, %s for any text.
+bool MatchesTemplate(std::u16string_view text, std::u16string_view pattern) {
+    while (!pattern.empty()) {
+        if (pattern.size() >= 2 && pattern[0] == u'%' && pattern[1] == u'd') {
+            std::size_t digits = (!text.empty() && text[0] == u'-') ? 1 : 0;
+            const std::size_t start = digits;
+            while (digits < text.size() && IsDigitChar(text[digits])) {
+                ++digits;
+            }
+            // Numbers in messages are never followed by another digit, so the longest run is the number.
+            if (digits == start) {
+                return false;
+            }
+            text.remove_prefix(digits);
+            pattern.remove_prefix(2);
+        } else if (pattern.size() >= 2 && pattern[0] == u'%' && pattern[1] == u's') {
+            const std::u16string_view rest = pattern.substr(2);
+            for (std::size_t cut = text.size() + 1; cut-- > 0;) {
+                if (MatchesTemplate(text.substr(cut), rest)) {
+                    return true;
+                }
+            }
+            return false;
+        } else {
+            if (text.empty() || text[0] != pattern[0]) {
+                return false;
+            }
+            text.remove_prefix(1);
+            pattern.remove_prefix(1);
+        }
+    }
+    return text.empty();
+}
+
+// The messages each part of the core can show; of the file errors, those that opening and reading an input
+// file can give.
+constexpr std::u16string_view kFileErrorTemplates[] = {
+    messages::kFileGeneralFailure,   messages::kFileNotFound,     messages::kFileInvalidPath,
+    messages::kFileTooManyOpenFiles, messages::kFileAccessDenied, messages::kFileSharingViolation,
+    messages::kFileLockingViolation, messages::kFileDiskFull,
+};
+
+constexpr std::u16string_view kDesignTemplates[] = {
+    messages::kDesignFileMissing,
+    messages::kUnknownDesignError,
+    messages::kV1HeaderUnreadable,
+    messages::kV1ItemUnreadable,
+    messages::kV2HeaderUnreadable,
+    messages::kV2HeaderTooFewFields,
+    messages::kV2HeaderWrongFirstFields,
+    messages::kV2HeaderEmptyLabel,
+    messages::kV2LineFieldCount,
+    messages::kV2DesignNumberUnreadable,
+    messages::kV2SetNumberUnreadable,
+    messages::kV2ItemUnreadable,
+    messages::kV2FirstDesignNotOne,
+    messages::kV2FirstSetNotOne,
+    messages::kV2SetsNotSequential,
+    messages::kV2DesignsNotSequential,
+    messages::kV2SetCountDiffers,
+    messages::kInvalidArgument,
+    messages::kOutOfMemory,
+};
+
+constexpr std::u16string_view kRespondentTemplates[] = {
+    messages::kRespondentNonnumericField,
+    messages::kRespondentDataAfterEnd,
+    messages::kOutOfMemory,
+};
+
+constexpr std::u16string_view kJobTemplates[] = {
+    messages::kWrongAnswerCount, messages::kInvalidArgument,   messages::kOutputNotCreated,
+    messages::kOutputIsAnInput,  messages::kOutputWriteFailed,
+};
+
+using TemplateList = std::span<const std::u16string_view>;
+
+bool IsKnownMessage(std::u16string_view message, std::initializer_list<TemplateList> lists) {
+    return std::any_of(lists.begin(), lists.end(), [&](TemplateList list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](std::u16string_view pattern) { return MatchesTemplate(message, pattern); });
+    });
+}
+
+// Exactly the expected number of messages, each of a form that the core can show.
+Finding CheckMessages(const RecordingUi& ui, std::size_t expected, std::initializer_list<TemplateList> lists) {
+    if (ui.messages.size() != expected) {
+        Finding finding = std::to_string(ui.messages.size()) + " messages, expected " + std::to_string(expected);
+        for (const auto& message : ui.messages) {
+            finding += "\n  " + Narrow(message);
+        }
+        return finding;
+    }
+    for (const auto& message : ui.messages) {
+        if (!IsKnownMessage(message, lists)) {
+            return "unexpected message: " + Narrow(message);
+        }
+    }
+    return {};
+}
+
+// Runs a reader, keeping its result; a finding when anything but ConversionAborted leaves it.
+template <class Result, class Work>
+Finding RunReaderOnce(std::optional<Result>& result, Work&& work) {
+    try {
+        result = work();
+    } catch (const ConversionAborted&) {
+    } catch (const std::exception& error) {
+        return std::string("an exception left the reader: ") + error.what();
+    } catch (...) {
+        return "an unknown exception left the reader";
+    }
+    return {};
+}
+
+Finding CheckDescriptors(int before) {
+    const int after = CountOpenDescriptors();
+    if (after != before) {
+        return "open descriptors went from " + std::to_string(before) + " to " + std::to_string(after);
+    }
+    return {};
+}
+
+// The model's invariants, which every reader must hand back intact.
+Finding CheckDesignShape(const Design& design) {
+    for (std::int32_t p = 0; p < design.GetVersionCount(); ++p) {
+        const DesignVersion& version = design.VersionAt(p);
+        if (version.GetNumSets() < 0) {
+            return "a version with a negative number of sets";
+        }
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            if (version.GetSet(s).GetSize() != version.GetItemsPerSet()) {
+                return "a set whose size differs from the version's items per set";
+            }
+        }
+    }
+    return {};
+}
+
+// The confirmation the first input byte scripts: cancel, the number found, or a number made from the byte.
+void ScriptConfirmation(RecordingUi& ui, unsigned char control) {
+    const int mode = control & 3;
+    const int value = control >> 2;
+    ui.confirm = mode != 0;
+    if (mode == 2) {
+        ui.confirmedItems = value;
+    } else if (mode == 3) {
+        constexpr std::int32_t kOdd[] = {std::numeric_limits<std::int32_t>::max(),
+                                         std::numeric_limits<std::int32_t>::min(), -1, 1000};
+        ui.confirmedItems = kOdd[value % 4];
+    }
+}
+
+bool CancelledConfirmation(const RecordingUi& ui) {
+    return ui.confirmations.size() == 1 && !ui.confirm;
+}
+
+Finding CheckVersion2Design(const Design& design, const RecordingUi& ui) {
+    const DesignParams& found = ui.confirmations.front();
+    const std::int32_t confirmed = ui.confirmedItems.value_or(found.numItems);
+    if (found.numItems < 0) {
+        return "the confirmation offered a negative number of items";
+    }
+    if (design.GetVersionCount() != found.numVersions || design.GetVersionCount() < 1) {
+        return "the confirmation offered a number of versions the design does not have";
+    }
+    std::int32_t largest = 0;
+    for (std::int32_t p = 0; p < design.GetVersionCount(); ++p) {
+        const DesignVersion& version = design.VersionAt(p);
+        if (version.GetNumber() != p + 1 || version.GetNumItems() != confirmed ||
+            version.GetNumSets() != found.numSetsPerVersion || version.GetItemsPerSet() != found.numItemsPerSet) {
+            return "version " + std::to_string(p + 1) + " does not match what the confirmation showed";
+        }
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
+                largest = std::max(largest, version.GetSet(s).ItemAt(j));
+            }
+        }
+    }
+    if (largest != found.numItems) {
+        return "the confirmation offered " + std::to_string(found.numItems) + " items, the largest is " +
+               std::to_string(largest);
+    }
+    return {};
+}
+
+// Bytes of the task-file block of one respondent, saturated; used to leave out inputs whose legitimate task
+// file would be gigabytes (a version claiming two billion items makes every alternative line 4 GB long).
+std::uint64_t BlockBytes(const DesignVersion& version, bool bestAndWorst) {
+    const auto width = static_cast<std::uint64_t>(std::max<std::int64_t>(std::int64_t{version.GetNumItems()} - 1, 0));
+    const auto tasks = static_cast<std::uint64_t>(std::max(version.GetNumSets(), 0)) * (bestAndWorst ? 2 : 1);
+    const auto alternatives = static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0));
+    return 60 + tasks * (40 + alternatives * (2 * width + 6));
+}
+
+constexpr std::uint64_t kLargestTaskFileBytes = std::uint64_t{4} << 20;
+
+struct ConversionPlan {
+    std::optional<Design> design;
+    std::optional<RespondentList> list;
+};
+
+// Reads both files as the conversion will, with the same scripted confirmation, to know what it may write.
+ConversionPlan ReadInputsAhead(const std::u16string& designPath, const std::u16string& respondentPath,
+                               std::u16string_view delimiters, unsigned char confirmControl) {
+    ConversionPlan plan;
+    RecordingUi ui;
+    ScriptConfirmation(ui, confirmControl);
+    try {
+        plan.design = LoadDesign(ui, designPath);
+        plan.list = ReadRespondentFile(ui, respondentPath, delimiters);
+    } catch (...) {
+    }
+    return plan;
+}
+
+// What a written task file holds.
+struct ExpectedTaskFile {
+    std::uint64_t lines = 0;
+    std::int64_t tasks = 0;
+    bool huge = false;  // legitimate but too big to be worth writing
+};
+
+// The task file, or nothing when some respondent cannot be written. The version is looked up here on its
+// own, the first with the respondent's number, rather than through the core's lookup that is under test.
+std::optional<ExpectedTaskFile> ExpectTaskFile(const ConversionPlan& plan, bool bestAndWorst) {
+    if (!plan.design || !plan.list) {
+        return std::nullopt;
+    }
+    ExpectedTaskFile expected;
+    std::uint64_t bytes = 0;
+    for (std::int32_t r = 0; r < plan.list->GetCount(); ++r) {
+        const RespondentView respondent = plan.list->At(r);
+        const std::int32_t number = respondent.versionNumber;
+        std::int32_t position = 0;
+        while (position < plan.design->GetVersionCount() && plan.design->VersionAt(position).GetNumber() != number) {
+            ++position;
+        }
+        if (position == plan.design->GetVersionCount()) {
+            return std::nullopt;
+        }
+        const DesignVersion& version = plan.design->VersionAt(position);
+        const auto tasks = static_cast<std::uint64_t>(version.GetNumSets()) * (bestAndWorst ? 2 : 1);
+        if (respondent.answers.size() != tasks) {
+            return std::nullopt;
+        }
+        expected.lines += 1 + tasks * (2 + static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)));
+        expected.tasks += static_cast<std::int64_t>(tasks);
+        bytes = std::min(bytes + BlockBytes(version, bestAndWorst), kLargestTaskFileBytes + 1);
+    }
+    expected.huge = bytes > kLargestTaskFileBytes;
+    return expected;
+}
+
+// A task file holds digits, minus signs and spaces on lines that end with CR LF.
+Finding CheckTaskFileText(const std::string& bytes, std::uint64_t expectedLines) {
+    std::uint64_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            if (i == 0 || bytes[i - 1] != '\r') {
+                return "a task-file line feed without its carriage return";
+            }
+            ++lines;
+        } else if (c == '\r') {
+            if (i + 1 >= bytes.size() || bytes[i + 1] != '\n') {
+                return "a lone carriage return in the task file";
+            }
+        } else if (!(c == ' ' || c == '-' || (c >= '0' && c <= '9'))) {
+            return "a task-file byte that is not a digit, minus sign or space";
+        }
+    }
+    if (!bytes.empty() && bytes.back() != '\n') {
+        return "the task file does not end with a line end";
+    }
+    if (lines != expectedLines) {
+        return "the task file has " + std::to_string(lines) + " lines, expected " + std::to_string(expectedLines);
+    }
+    return {};
+}
+
+enum class OutputCase { Missing, Existing, SameAsInput, UnderAFile };
+
+constexpr std::string_view kKnownTaskBytes = "an earlier task file\r\n";
+
+}  // namespace
+
+Finding CheckRespondentReader(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace};
+    const std::u16string_view delimiters = DelimiterChars(kDelimiters[static_cast<unsigned char>(input[0]) % 3]);
+    const std::string_view content = input.substr(1);
+    const std::u16string path = dir.Write("answers.txt", content);
+
+    RecordingUi ui;
+    const int descriptors = CountOpenDescriptors();
+    std::optional<RespondentList> list;
+    if (Finding finding = RunReaderOnce(list, [&] { return ReadRespondentFile(ui, path, delimiters); });
+        !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (!list) {
+        return CheckMessages(ui, 1, {kRespondentTemplates, kFileErrorTemplates});
+    }
+    if (Finding finding = CheckMessages(ui, 0, {kRespondentTemplates}); !finding.empty()) {
+        return finding;
+    }
+    const auto lines = static_cast<std::int64_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+    if (list->GetCount() > lines) {
+        return "more records than lines";
+    }
+    for (std::int32_t r = 0; r < list->GetCount(); ++r) {
+        if (list->At(r).answers.empty()) {
+            return "a record without answers";
+        }
+    }
+    return {};
+}
+
+Finding CheckDesignLoader(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    RecordingUi ui;
+    ScriptConfirmation(ui, static_cast<unsigned char>(input[0]));
+    const std::u16string path = dir.Write("design.txt", input.substr(1));
+
+    const int descriptors = CountOpenDescriptors();
+    std::optional<Design> design;
+    if (Finding finding = RunReaderOnce(design, [&] { return LoadDesign(ui, path); }); !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (ui.confirmations.size() > 1) {
+        return "the number of items was confirmed more than once";
+    }
+    if (!design) {
+        if (ui.confirmations.size() == 1 && ui.confirm) {
+            return "the load failed after the number of items had been confirmed";
+        }
+        return CheckMessages(ui, CancelledConfirmation(ui) ? 0 : 1, {kDesignTemplates, kFileErrorTemplates});
+    }
+    if (Finding finding = CheckMessages(ui, 0, {kDesignTemplates}); !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDesignShape(*design); !finding.empty()) {
+        return finding;
+    }
+    return ui.confirmations.empty() ? Finding() : CheckVersion2Design(*design, ui);
+}
+
+Finding CheckTextOps(std::string_view input) {
+    if (input.empty()) {
+        return {};
+    }
+    const auto control = static_cast<unsigned char>(input[0]);
+    const std::u16string text = FromLatin1(input.substr(1));
+    const std::u16string_view delimiterChoices[] = {u",", u";", u" \t", u",;\xA0"};
+    const std::u16string_view delimiters = delimiterChoices[control % 4];
+    const auto isUpper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
+
+    std::u16string trimmed = text;
+    TrimSpace(trimmed);
+    if (!trimmed.empty() && (IsSpaceChar(trimmed.front()) || IsSpaceChar(trimmed.back()))) {
+        return "TrimSpace left white space at an end";
+    }
+    if (text.find(trimmed) == std::u16string::npos) {
+        return "TrimSpace changed the characters between the ends";
+    }
+
+    std::u16string lowered = text;
+    LowerCaseAscii(lowered);
+    if (lowered.size() != text.size() || std::any_of(lowered.begin(), lowered.end(), isUpper) ||
+        !EqualsNoCase(lowered, text) || !EqualsNoCase(text, lowered)) {
+        return "LowerCaseAscii and EqualsNoCase disagree";
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isUpper(text[i]) && lowered[i] != text[i]) {
+            return "LowerCaseAscii changed a character that has no ASCII case";
+        }
+    }
+
+    const std::int32_t n = static_cast<std::int32_t>(control >> 2) - 8;
+    const std::u16string left = LeftChars(text, n);
+    const std::size_t expectedLeft = n <= 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(n));
+    if (left != std::u16string_view(text).substr(0, expectedLeft)) {
+        return "LeftChars did not return the first characters";
+    }
+
+    // Every piece between commas, trimmed, and no empty pieces from runs of commas.
+    FieldList fields;
+    fields.emplace_back(u"stale");
+    SplitCommaFields(text, fields);
+    const std::u16string work = Trimmed(lowered);
+    std::u16string_view rest = work;
+    std::size_t field = 0;
+    while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(u','), rest.size());
+        if (comma != 0) {
+            if (field >= fields.size() || fields[field] != Trimmed(rest.substr(0, comma))) {
+                return "SplitCommaFields field " + std::to_string(field) + " is not the trimmed piece";
+            }
+            ++field;
+        }
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    if (field != fields.size()) {
+        return "SplitCommaFields gave more fields than pieces";
+    }
+
+    // The tokens are the text without its delimiters, cut into non-empty pieces.
+    std::u16string joined;
+    std::int32_t position = 0;
+    for (std::size_t round = 0;; ++round) {
+        if (round > text.size() + 1) {
+            return "NextToken did not reach the end";
+        }
+        const std::int32_t before = position;
+        const std::u16string token = NextToken(text, delimiters, position);
+        if (token.empty()) {
+            if (position != -1) {
+                return "NextToken gave an empty token before the end";
+            }
+            break;
+        }
+        if (position <= before || token.find_first_of(delimiters) != std::u16string::npos) {
+            return "NextToken gave a token with a delimiter, or did not move on";
+        }
+        joined += token;
+    }
+    std::u16string withoutDelimiters = text;
+    std::erase_if(withoutDelimiters, [&](char16_t c) { return delimiters.find(c) != std::u16string_view::npos; });
+    if (joined != withoutDelimiters) {
+        return "NextToken lost or added characters";
+    }
+
+    const std::u16string prefix = PrefixBefore(text, delimiters);
+    if (text.compare(0, prefix.size(), prefix) != 0 || prefix.find_first_of(delimiters) != std::u16string::npos ||
+        (prefix.size() < text.size() && delimiters.find(text[prefix.size()]) == std::u16string_view::npos)) {
+        return "PrefixBefore did not stop at the first character of the set";
+    }
+
+    // The number syntax, worked out digit by digit in 64 bits.
+    std::size_t i = 0;
+    while (i < text.size() && IsSpaceChar(text[i])) {
+        ++i;
+    }
+    const bool negative = i < text.size() && text[i] == u'-';
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        ++i;
+    }
+    const bool found = i < text.size() && IsDigitChar(text[i]);
+    std::uint64_t value = 0;
+    for (; i < text.size() && IsDigitChar(text[i]); ++i) {
+        value = (value * 10 + static_cast<std::uint64_t>(text[i] - u'0')) % (std::uint64_t{1} << 32);
+    }
+    if (negative) {
+        value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+    }
+    const auto expectedValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    const ScannedInt scanned = ScanInt(text);
+    if (scanned.found != found || (found && scanned.value != expectedValue) || ParseInt(text) != scanned.value) {
+        return "ScanInt or ParseInt read the wrong number";
+    }
+    if (ScanInt(FormatText(u"%d", {std::int64_t{scanned.value}})).value != scanned.value) {
+        return "a number written by FormatText does not read back";
+    }
+    if (FormatText(u"<%s>", {std::u16string_view(text)}) != u"<" + text + u">") {
+        return "FormatText did not insert the text whole";
+    }
+    // The text itself as a format: every %d and %s takes the same arguments without reading past them.
+    const std::u16string formatted = FormatText(text, {std::int64_t{-7}, std::u16string_view(u"x")});
+    if (formatted.size() + 2 < text.size()) {
+        return "FormatText dropped characters of the format";
+    }
+
+    const char16_t target = text.empty() ? u'a' : text[control % text.size()];
+    std::u16string removed = text;
+    const std::int32_t removedCount = RemoveChar(removed, target);
+    if (removedCount != std::count(text.begin(), text.end(), target) || removed.find(target) != std::u16string::npos ||
+        removed.size() + static_cast<std::size_t>(removedCount) != text.size()) {
+        return "RemoveChar did not remove every occurrence";
+    }
+    std::u16string replaced = text;
+    const char16_t replacement = static_cast<char16_t>(control);
+    const std::int32_t replacedCount = ReplaceChar(replaced, target, replacement);
+    if (target == replacement ? replacedCount != 0 || replaced != text
+                              : replacedCount != removedCount || replaced.find(target) != std::u16string::npos) {
+        return "ReplaceChar did not replace every occurrence";
+    }
+    return {};
+}
+
+Finding CheckConversion(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    const auto control = static_cast<unsigned char>(input[0]);
+    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace,
+                                         Delimiter::Whitespace};
+    ConversionRequest request;
+    request.delimiter = kDelimiters[control & 3];
+    const bool bestAndWorst = (control & 4) != 0;
+    request.answerType = bestAndWorst ? AnswerType::BestAndWorst : AnswerType::BestOnly;
+    request.answerCoding = (control & 8) != 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
+    const auto confirmControl = static_cast<unsigned char>((control >> 4) & 3);
+    const auto outputCase = static_cast<OutputCase>(control >> 6);
+
+    std::string_view files = input.substr(1);
+    const std::size_t cut = files.find(kInputSeparator);
+    const std::string_view designBytes = files.substr(0, cut);
+    const std::string_view respondentBytes =
+        cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size());
+    const std::u16string designPath = dir.Write("design.txt", designBytes);
+    const std::u16string respondentPath = dir.Write("answers.txt", respondentBytes);
+    request.designPath = designPath;
+    request.respondentPath = respondentPath;
+
+    std::optional<ExpectedTaskFile> expected;
+    std::optional<std::int32_t> expectedRespondents;
+    {
+        // Released before the conversion runs, which builds its own design of the same size.
+        const ConversionPlan plan =
+            ReadInputsAhead(designPath, respondentPath, DelimiterChars(request.delimiter), confirmControl);
+        expected = ExpectTaskFile(plan, bestAndWorst);
+        if (plan.list) {
+            expectedRespondents = plan.list->GetCount();
+        }
+    }
+    if (expected && expected->huge) {
+        return {};  // a legitimate but huge task file: nothing to learn from writing it
+    }
+
+    std::u16string outputPath = dir.File("task.vek");
+    ::unlink(ToUtf8(outputPath).c_str());
+    switch (outputCase) {
+        case OutputCase::Missing:
+            break;
+        case OutputCase::Existing:
+            dir.Write("task.vek", kKnownTaskBytes);
+            break;
+        case OutputCase::SameAsInput:
+            outputPath = (control & 1) != 0 ? designPath : respondentPath;
+            break;
+        case OutputCase::UnderAFile:
+            outputPath = respondentPath + u"/task.vek";
+            break;
+    }
+
+    request.outputPath = outputPath;
+
+    RecordingUi ui;
+    ScriptConfirmation(ui, confirmControl);
+    const int descriptors = CountOpenDescriptors();
+    std::optional<ConversionSummary> summary;
+    try {
+        summary = BuildTaskFile(ui, request);
+    } catch (const std::exception& error) {
+        return std::string("the conversion let an exception through: ") + error.what();
+    } catch (...) {
+        return "the conversion let an unknown exception through";
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (testing::ReadBytes(designPath) != designBytes || testing::ReadBytes(respondentPath) != respondentBytes) {
+        return "the conversion changed an input file";
+    }
+    if (ui.confirmations.size() > 1) {
+        return "the number of items was confirmed more than once";
+    }
+
+    if (summary) {
+        if (!expected) {
+            return "the conversion wrote a task file for inputs that cannot all be written";
+        }
+        if (outputCase == OutputCase::SameAsInput || outputCase == OutputCase::UnderAFile) {
+            return "the conversion claims to have written a task file it cannot have written";
+        }
+        if (Finding finding = CheckMessages(ui, 0, {kJobTemplates}); !finding.empty()) {
+            return finding;
+        }
+        if (summary->respondentsWritten != expectedRespondents || summary->tasksWritten != expected->tasks) {
+            return "the summary does not count the respondents and their tasks";
+        }
+        return CheckTaskFileText(testing::ReadBytes(outputPath), expected->lines);
+    }
+
+    const std::size_t expectedMessages = CancelledConfirmation(ui) ? 0 : 1;
+    if (Finding finding = CheckMessages(ui, expectedMessages,
+                                        {kJobTemplates, kDesignTemplates, kRespondentTemplates, kFileErrorTemplates});
+        !finding.empty()) {
+        return finding;
+    }
+    const bool writeFailed = !ui.messages.empty() && ui.messages.front() == messages::kOutputWriteFailed;
+    if (outputCase == OutputCase::Existing && !writeFailed && testing::ReadBytes(outputPath) != kKnownTaskBytes) {
+        return "a failed conversion changed the existing task file";
+    }
+    if (outputCase == OutputCase::Missing && !writeFailed && testing::Exists(outputPath)) {
+        return "a failed conversion left a task file behind";
+    }
+    return {};
+}
+
+}  // namespace tallyforge::fuzz
