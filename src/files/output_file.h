@@ -1,7 +1,10 @@
 #pragma once
 
 // The task file as it is written: bytes exactly as the writer composes them, buffered and written in large
-// blocks. A failed write or close is remembered, so that a full disk is never taken for success.
+// blocks. The bytes go to a new hidden file beside the target, which is renamed over the target only once
+// every byte has been written and the file closed without error; until then, and after any failure, the
+// earlier task file stays as it was. A failed write or close is remembered, so that a full disk is never
+// taken for success.
 
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@ namespace tallyforge {
 
 class OutputTextFile {
 public:
+    // Abandons a file that was not closed: its temporary file is removed and the target stays as it was.
     ~OutputTextFile();
     OutputTextFile(const OutputTextFile&) = delete;
     OutputTextFile& operator=(const OutputTextFile&) = delete;
@@ -18,26 +22,42 @@ public:
     // Writes bytes exactly as given; the task-file writer composes its lines with their CR LF already.
     void WriteBytes(std::string_view bytes);
 
-    // Flushes and closes. Safe to call twice; the destructor closes too.
+    // Flushes, closes and puts the file in place of the target. Safe to call twice. Afterwards Failed() says
+    // whether the target now holds every byte; after a failure the target is as it was before.
     void Close();
-    // True once any write or the close has failed.
+    // True once any write, the close or the renaming has failed.
     bool Failed() const noexcept { return failed; }
     int GetOsError() const noexcept { return osError; }
+    // True when the target is written directly, as for a device, a FIFO or a file with other hard links.
+    bool WritesInPlace() const noexcept { return tempPath.empty(); }
 
 private:
     friend std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
-    explicit OutputTextFile(int fd);
+    OutputTextFile(int fd, std::string tempPath, std::string targetPath, int registration);
     void Flush();
+    void RemoveTemporaryFile() noexcept;
 
     int fd;
+    std::string tempPath;    // empty when writing in place
+    std::string targetPath;  // what the temporary file is renamed to
+    int registration;        // the slot that lets an interrupt remove the temporary file, or -1
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
     bool failed = false;
     int osError = 0;
 };
 
-// Creates the file, or empties an existing one, for writing; other programs may still open it. nullptr
-// when it cannot be opened (a missing folder, no right to write, a folder of that name).
+// Opens the task file for writing; nullptr when it cannot be written (a missing folder, no right to write,
+// a folder of that name, a read-only file). A new file gets the mode that creating it directly would give;
+// a replaced file keeps its permission bits, and its owner and group where the process may set them; a
+// symbolic link stays and the file it points to is replaced. Other programs may open the file meanwhile.
 std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
+
+// Makes SIGINT and SIGTERM remove the temporary file of every task file still being written, then end the
+// process as the signal would have. For a program that owns its process, such as the command line.
+void RemovePartialOutputsOnInterrupt();
+
+// Part of the hidden name of a task file being written: ".<name>.tallyforge-partial-<random>".
+inline constexpr std::string_view kPartialOutputMarker = ".tallyforge-partial-";
 
 }  // namespace tallyforge

@@ -1,20 +1,101 @@
-#include "files/output_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/encoding.h"
+#include "files/output_file.h"
 
 namespace tallyforge {
 
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// Room in a file name for the marker and the random part; longer target names are cut in the hidden name.
+constexpr std::size_t kNameKept = NAME_MAX - 48;
+
+// The temporary files being written, for the interrupt handler, which may only look at plain memory. A slot
+// is claimed (1), filled, then published (2); the handler removes what is published.
+struct PartialSlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+PartialSlot partialSlots[16];
+
+int RegisterPartial(const std::string& path) noexcept {
+    for (int i = 0; i < static_cast<int>(std::size(partialSlots)); ++i) {
+        int expected = 0;
+        PartialSlot& slot = partialSlots[i];
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
+            return i;
+        }
+    }
+    return -1;  // more outputs at once than slots: an interrupt then leaves that one's temporary file
+}
+
+void UnregisterPartial(int registration) noexcept {
+    if (registration >= 0) {
+        partialSlots[registration].state.store(0);
+    }
+}
+
+extern "C" void RemovePartialsAndEnd(int signal) {
+    for (PartialSlot& slot : partialSlots) {
+        if (slot.state.load() == 2) {
+            ::unlink(slot.path);
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Twelve hex digits that differ between processes and between calls.
+std::string RandomPart() {
+    static std::atomic<unsigned> counter{0};
+    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^ (std::uint64_t{counter++} * 0x9E3779B97F4A7C15u);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 29;
+    char text[16];
+    std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(x & 0xFFFFFFFFFFFFu));
+    return text;
+}
+
+// Creates the hidden file beside target: exclusively, never through a link, with the mode that creating
+// the target directly would give (the umask applies). -1 when the folder does not allow it.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folder + "." + name.substr(0, kNameKept) + std::string(kPartialOutputMarker) + RandomPart();
+        const int fd =
+            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Whether a failure to create the hidden file means that the folder does not allow it, so that writing the
+// target in place is the way left; a full disk or a quota is no reason to empty the earlier file.
+bool FolderRefusedTemporary(int error) {
+    return error == EACCES || error == EPERM || error == ENAMETOOLONG || error == EINVAL || error == ENOENT ||
+           error == ENOTDIR;
+}
 
 }  // namespace
 
@@ -23,17 +104,92 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
     if (native.empty() || native.size() >= PATH_MAX) {
         return nullptr;
     }
+    // Where renaming would be wrong the file is written in place: a device or FIFO is no file to replace,
+    // a file with other hard links would lose them, and a folder without room for the hidden file (but a
+    // writable target) leaves no other way.
+    std::string target = native;
+    struct stat existing {};
+    bool exists = false;
+    bool inPlace = false;
+    if (::lstat(native.c_str(), &existing) == 0) {
+        if (S_ISLNK(existing.st_mode)) {
+            // Replace the file the link points to, so that the link stays; a dangling link is followed by
+            // creating the file, as writing through it would.
+            char resolved[PATH_MAX];
+            if (::realpath(native.c_str(), resolved) != nullptr && ::stat(resolved, &existing) == 0) {
+                target = resolved;
+            } else {
+                inPlace = true;
+            }
+        }
+        exists = !inPlace;
+        if (exists && (!S_ISREG(existing.st_mode) || existing.st_nlink > 1)) {
+            inPlace = true;
+        }
+        if (exists && !inPlace && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            return nullptr;  // a file we may not write is not replaced either
+        }
+    } else if (errno != ENOENT) {
+        inPlace = true;  // let opening tell what is wrong
+    }
+    if (!inPlace) {
+        std::string tempPath;
+        const int fd = CreateTemporary(target, tempPath);
+        if (fd >= 0) {
+            if (exists) {
+                // Owner first: changing it clears the set-id bits that the mode then restores.
+                if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+                    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+                }
+                ::fchmod(fd, existing.st_mode & 07777);
+            }
+            const int registration = RegisterPartial(tempPath);
+            return std::unique_ptr<OutputTextFile>(
+                new OutputTextFile(fd, std::move(tempPath), std::move(target), registration));
+        }
+        if (!FolderRefusedTemporary(errno)) {
+            return nullptr;
+        }
+    }
     const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         return nullptr;
     }
-    return std::unique_ptr<OutputTextFile>(new OutputTextFile(fd));
+    return std::unique_ptr<OutputTextFile>(new OutputTextFile(fd, std::string(), native, -1));
 }
 
-OutputTextFile::OutputTextFile(int descriptor) : fd(descriptor), buffer(new char[kBufferSize]) {}
+void RemovePartialOutputsOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = RemovePartialsAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+OutputTextFile::OutputTextFile(int descriptor, std::string temporary, std::string target, int slot)
+    : fd(descriptor),
+      tempPath(std::move(temporary)),
+      targetPath(std::move(target)),
+      registration(slot),
+      buffer(new char[kBufferSize]) {}
 
 OutputTextFile::~OutputTextFile() {
-    Close();
+    if (fd < 0) {
+        return;
+    }
+    if (WritesInPlace()) {
+        Close();  // what was written stays, as it always has for a file written in place
+        return;
+    }
+    ::close(fd);
+    fd = -1;
+    RemoveTemporaryFile();
+}
+
+void OutputTextFile::RemoveTemporaryFile() noexcept {
+    ::unlink(tempPath.c_str());
+    UnregisterPartial(registration);
+    registration = -1;
 }
 
 void OutputTextFile::Flush() {
@@ -78,6 +234,19 @@ void OutputTextFile::Close() {
         failed = true;
     }
     fd = -1;
+    if (WritesInPlace()) {
+        return;
+    }
+    // No flush to disk before the rename: the task file can always be made again from its inputs.
+    if (!failed && ::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+        osError = errno;
+        failed = true;
+    }
+    if (failed) {
+        ::unlink(tempPath.c_str());
+    }
+    UnregisterPartial(registration);
+    registration = -1;
 }
 
 }  // namespace tallyforge

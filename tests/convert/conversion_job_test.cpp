@@ -1,7 +1,11 @@
 #include "convert/conversion_job.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include <optional>
 
 #include "base/encoding.h"
+#include "support/folder_names.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 
@@ -16,6 +21,7 @@ namespace tallyforge {
 namespace {
 
 using testing::DataFile;
+using testing::FolderNames;
 using testing::ReadBytes;
 using testing::RecordingUi;
 using testing::TempDir;
@@ -161,7 +167,33 @@ TEST(ConversionJob, FailuresShowOneMessageAndKeepTheTaskFile) {
             EXPECT_EQ(run.ui.messages, std::vector<std::u16string>{c.expected});
         }
         EXPECT_EQ(run.Output(), kKeptContent);
+        for (const std::string& name : FolderNames(run.dir.Path())) {
+            EXPECT_EQ(name.find("tallyforge-partial"), std::string::npos) << name;
+        }
     }
+}
+
+TEST(ConversionJob, AFailedWriteKeepsTheEarlierTaskFile) {
+    Conversion run;
+    run.KeepExistingOutput();
+    std::string lines;
+    for (int i = 0; i < 8; ++i) {
+        lines += "101,1,2,3,2,3\n";  // eight blocks of 158 bytes
+    }
+    const auto answers = run.dir.Write("answers.csv", lines);
+    // A file size limit below the task file's size fails a write as a full disk would.
+    const auto convertBeyondTheLimit = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool failed = !run.Convert(DataFile("job/example_design_v1.txt"), answers, Delimiter::Comma);
+        const bool told =
+            run.ui.messages == std::vector<std::u16string>{u"An error occurred while writing the .vek file."};
+        std::_Exit(failed && told ? 0 : 1);
+    };
+    EXPECT_EXIT(convertBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(run.Output(), kKeptContent);
+    EXPECT_EQ(FolderNames(run.dir.Path()), (std::vector<std::string>{"answers.csv", "out.vek"}));
 }
 
 TEST(ConversionJob, BestOnlyAcceptsWhatBestAndWorstRefuses) {
