@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
-#include <string_view>
+#include <optional>
+
+#include "convert/conversion_request.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -18,10 +20,10 @@ namespace tallyforge {
 class FileChooser;
 class UserInteraction;
 
-// The conversion that Build runs, with the six values read from the dialog in the order of BuildTaskFile.
-using ConversionJob = std::function<bool(
-    UserInteraction& ui, std::u16string_view designPath, std::u16string_view respondentPath,
-    std::u16string_view delimiters, bool bestAndWorst, bool answersAreAlternatives, std::u16string_view outputPath)>;
+// The conversion that Build runs, as BuildTaskFile: what was written, or nothing once the user has been told
+// why not.
+using ConversionJob =
+    std::function<std::optional<ConversionSummary>(UserInteraction& ui, const ConversionRequest& request)>;
 
 class CConverterDlg : public QDialog {
     Q_OBJECT
@@ -38,7 +40,8 @@ public:
 private:
     // Between the radio groups and answerType/answerCoding: the index of the checked button, -1 for none.
     void ExchangeRadioGroups(bool fromControls);
-    std::u16string SelectedDelimiters() const;
+    // The request that the controls stand for, the radio groups read first; the paths exactly as typed.
+    ConversionRequest ReadRequest();
     void Browse(QLineEdit& pathBox);
     void Build();
 
@@ -46,6 +49,7 @@ private:
     FileChooser& fileChooser;
     ConversionJob conversionJob;
 
+    // The radio groups as exchanged; ReadRequest alone turns them into the request's options.
     std::int32_t answerType = 0;    // 0 best and worst, 1 best only
     std::int32_t answerCoding = 0;  // 0 alternatives, 1 item indices
 

@@ -5,8 +5,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "app/control_ids.h"
 
 namespace tallyforge {
 
@@ -19,11 +24,24 @@ int MulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-void Name(QWidget& control, const char* id) {
-    if (id != nullptr) {
-        control.setObjectName(QString::fromLatin1(id));
+void Name(QWidget& control, int id) {
+    if (id != kNoId) {
+        control.setObjectName(ControlName(id));
     }
 }
+
+// Qt makes a radio button of a group a tab stop once it has had the focus, so that Tab comes back to the
+// group; in the templates no radio button is a tab stop, and Tab goes on to the next control that is.
+class ClickFocusRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+};
 
 }  // namespace
 
@@ -63,14 +81,14 @@ void DialogTemplate::Place(QWidget& control, const DluRect& rect) const {
     control.setGeometry(units.ToPixels(rect));
 }
 
-QPushButton* DialogTemplate::PushButton(const char* id, const QString& text, const DluRect& rect) const {
+QPushButton* DialogTemplate::PushButton(int id, const QString& text, const DluRect& rect) const {
     auto* button = new QPushButton(text, &dialog);
     Name(*button, id);
     Place(*button, rect);
     return button;
 }
 
-QLabel* DialogTemplate::Label(const char* id, const QString& text, const DluRect& rect) const {
+QLabel* DialogTemplate::Label(int id, const QString& text, const DluRect& rect) const {
     auto* label = new QLabel(&dialog);
     Name(*label, id);
     label->setTextFormat(Qt::PlainText);
@@ -92,19 +110,38 @@ QLabel* DialogTemplate::CentredLabel(const QString& text, const DluRect& rect) c
 
 QGroupBox* DialogTemplate::GroupBox(const QString& title, const DluRect& rect) const {
     auto* box = new QGroupBox(title, &dialog);
+    // Fusion and its kin draw the title above the frame, which puts the top line a whole text line down, on
+    // the first control inside. The Windows style runs it through the middle of the title, where the
+    // templates leave room for it.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+        style->setParent(box);
+        box->setStyle(style);
+    }
     Place(*box, rect);
     return box;
 }
 
-QLineEdit* DialogTemplate::EditBox(const char* id, const DluRect& rect) const {
+QLineEdit* DialogTemplate::EditBox(int id, const DluRect& rect) const {
     auto* edit = new QLineEdit(&dialog);
     Name(*edit, id);
     Place(*edit, rect);
     return edit;
 }
 
-QRadioButton* DialogTemplate::RadioButton(const char* id, const QString& text, const DluRect& rect) const {
-    auto* radio = new QRadioButton(text, &dialog);
+QLineEdit* DialogTemplate::ReadOnlyEditBox(int id, const DluRect& rect) const {
+    QLineEdit* edit = EditBox(id, rect);
+    edit->setReadOnly(true);
+    // Only the base colour is set, so every other colour still follows the dialog's palette.
+    QPalette palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, edit->palette().color(group, QPalette::Window));
+    }
+    edit->setPalette(palette);
+    return edit;
+}
+
+QRadioButton* DialogTemplate::RadioButton(int id, const QString& text, const DluRect& rect) const {
+    auto* radio = new ClickFocusRadioButton(text, &dialog);
     Name(*radio, id);
     radio->setAutoExclusive(false);  // the dialog groups its radio buttons itself
     radio->setFocusPolicy(Qt::ClickFocus);

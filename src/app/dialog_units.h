@@ -50,8 +50,8 @@ private:
 };
 
 // Builds a dialog from its template: the font, the fixed size, and each control at its rectangle. Controls
-// are created in template order, which is also their stacking and tab order. A control's id, when it has
-// one, becomes its object name.
+// are created in template order, which is also their stacking and tab order. A control's id (control_ids.h),
+// unless it is kNoId, becomes its object name.
 class DialogTemplate {
 public:
     DialogTemplate(QDialog& dialog, int width, int height);
@@ -59,15 +59,18 @@ public:
     const DialogUnits& Units() const { return units; }
     void Place(QWidget& control, const DluRect& rect) const;
 
-    QPushButton* PushButton(const char* id, const QString& text, const DluRect& rect) const;
+    QPushButton* PushButton(int id, const QString& text, const DluRect& rect) const;
     // A static text that wraps at word boundaries, from the top left of its rectangle.
-    QLabel* Label(const char* id, const QString& text, const DluRect& rect) const;
+    QLabel* Label(int id, const QString& text, const DluRect& rect) const;
     // A one-line text centred vertically in its rectangle.
     QLabel* CentredLabel(const QString& text, const DluRect& rect) const;
+    // A frame whose top line runs through the middle of its title, the title starting at the rectangle's top.
     QGroupBox* GroupBox(const QString& title, const DluRect& rect) const;
-    QLineEdit* EditBox(const char* id, const DluRect& rect) const;
-    // A radio button that takes focus by clicking but is no tab stop.
-    QRadioButton* RadioButton(const char* id, const QString& text, const DluRect& rect) const;
+    QLineEdit* EditBox(int id, const DluRect& rect) const;
+    // An edit box with the dialog's background instead of the white of one that can be edited.
+    QLineEdit* ReadOnlyEditBox(int id, const DluRect& rect) const;
+    // A radio button that takes focus by clicking but is no tab stop, also once it has had the focus.
+    QRadioButton* RadioButton(int id, const QString& text, const DluRect& rect) const;
 
 private:
     QDialog& dialog;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/verify_params_dlg.h"
-#include "design/design.h"
 
 namespace tallyforge {
 

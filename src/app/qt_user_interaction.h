@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "convert/user_interaction.h"
+#include "base/user_interaction.h"
 
 namespace tallyforge {
 

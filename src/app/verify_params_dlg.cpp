@@ -6,10 +6,11 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include "app/control_ids.h"
 #include "app/dialog_units.h"
 #include "app/spin_arrows.h"
 #include "app/window_frame.h"
-#include "convert/user_interaction.h"
+#include "base/user_interaction.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
@@ -31,34 +32,33 @@ CVerifyParamsDlg::CVerifyParamsDlg(UserInteraction& userInteraction, QWidget* ow
     setWindowTitle(QStringLiteral("Verify Design Parameters"));
 
     const DialogTemplate dlg(*this, 275, 114);
-    okButton = dlg.PushButton("1", QStringLiteral("OK"), {218, 7, 50, 14});
+    okButton = dlg.PushButton(kOkId, QStringLiteral("OK"), {218, 7, 50, 14});
     okButton->setDefault(true);
-    dlg.Label(nullptr,
+    dlg.Label(kNoId,
               QStringLiteral("The following design parameters have been found in the design file.  Please verify the "
                              "number of items in the list.  If the number is too high, there may be an error in the "
                              "design file."),
               {7, 7, 205, 28});
 
     const auto* digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    const auto numberBox = [&](const char* id, const DluRect& rect, bool readOnly) {
-        QLineEdit* box = dlg.EditBox(id, rect);
+    const auto numberBox = [&](int id, const DluRect& rect, bool readOnly) {
+        QLineEdit* box = readOnly ? dlg.ReadOnlyEditBox(id, rect) : dlg.EditBox(id, rect);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setValidator(digitsOnly);
-        box->setReadOnly(readOnly);
         return box;
     };
     dlg.CentredLabel(QStringLiteral("Number of items"), {68, 40, 53, 14});
-    boxes[0] = numberBox("1016", {125, 40, 40, 14}, false);
+    boxes[0] = numberBox(kNumItemsId, {125, 40, 40, 14}, false);
     spin = new SpinArrows(this);
-    spin->setObjectName(QStringLiteral("1015"));
+    spin->setObjectName(ControlName(kNumItemsSpinId));
     dlg.Place(*spin, {165, 40, 11, 14});  // attached to the right edge of the items box
     dlg.CentredLabel(QStringLiteral("Number of versions"), {58, 58, 63, 14});
-    boxes[1] = numberBox("1017", {125, 58, 40, 14}, true);
+    boxes[1] = numberBox(kNumVersionsId, {125, 58, 40, 14}, true);
     dlg.CentredLabel(QStringLiteral("Number of sets per version"), {34, 76, 88, 14});
-    boxes[2] = numberBox("1018", {125, 76, 40, 14}, true);
+    boxes[2] = numberBox(kNumSetsPerVersionId, {125, 76, 40, 14}, true);
     dlg.CentredLabel(QStringLiteral("Number of items per set"), {44, 94, 78, 14});
-    boxes[3] = numberBox("1019", {125, 94, 40, 14}, true);
-    QPushButton* cancelButton = dlg.PushButton("2", QStringLiteral("Cancel"), {218, 24, 50, 14});
+    boxes[3] = numberBox(kNumItemsPerSetId, {125, 94, 40, 14}, true);
+    QPushButton* cancelButton = dlg.PushButton(kCancelId, QStringLiteral("Cancel"), {218, 24, 50, 14});
 
     connect(okButton, &QPushButton::clicked, this, &CVerifyParamsDlg::accept);
     connect(cancelButton, &QPushButton::clicked, this, &CVerifyParamsDlg::reject);

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "design/design.h"
+#include "base/user_interaction.h"
 
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,6 @@ class QPushButton;
 namespace tallyforge {
 
 class SpinArrows;
-class UserInteraction;
 
 class CVerifyParamsDlg : public QDialog {
     Q_OBJECT

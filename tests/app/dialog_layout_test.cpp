@@ -6,23 +6,27 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "app/converter_dlg.h"
 #include "app/dialog_units.h"
 #include "app/verify_params_dlg.h"
 #include "gui_support.h"
-#include "support/recording_ui.h"
+#include "testing/recording_ui.h"
 
 namespace tallyforge {
 namespace {
 
 using testing::FakeFileChooser;
-using testing::Find;
+using testing::FindControl;
 using testing::RecordingUi;
 
 QList<QWidget*> Controls(const QWidget& dialog) {
@@ -94,7 +98,7 @@ TEST(DialogLayout, MainDialogTextsFitAndNothingOverlaps) {
     FakeFileChooser files;
     CConverterDlg dialog(ui, files);
     // The widest hint: best and worst answers, semicolons.
-    Find<QComboBox>(dialog, "1010").setCurrentIndex(1);
+    FindControl<QComboBox>(dialog, kDelimiterListId).setCurrentIndex(1);
     dialog.show();
     ExpectEveryTextFits(dialog);
     ExpectNothingOverlaps(dialog);
@@ -107,6 +111,41 @@ TEST(DialogLayout, VerifyDialogTextsFitAndNothingOverlaps) {
     dialog.show();
     ExpectEveryTextFits(dialog);
     ExpectNothingOverlaps(dialog);
+}
+
+// The frame's top line runs through the title's line, so that there is room between the line and the first
+// edit box inside, which the template puts a little lower. Read from the pixels drawn, right of the Browse
+// buttons, where neither the title nor a control lies.
+TEST(DialogLayout, GroupFrameLineLeavesRoomAboveTheFirstEditBox) {
+    RecordingUi ui;
+    FakeFileChooser files;
+    CConverterDlg dialog(ui, files);
+    dialog.show();
+    const QImage image = dialog.grab().toImage();
+    const int scale = qRound(image.devicePixelRatio());
+    const QColor background = dialog.palette().color(QPalette::Window);
+    const auto drawn = [&](int x, int y) { return image.pixelColor(x * scale, y * scale) != background; };
+    const QList<QGroupBox*> groups = dialog.findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 3);
+    for (const QGroupBox* group : groups) {
+        SCOPED_TRACE(group->title().toStdString());
+        const QRect frame = group->geometry();
+        int firstEditTop = frame.bottom();
+        for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            if (frame.contains(edit->geometry())) {
+                firstEditTop = std::min(firstEditTop, edit->y());
+            }
+        }
+        ASSERT_LT(firstEditTop, frame.bottom()) << "no edit box inside";
+        const int x = frame.right() - 4;
+        int lineTop = frame.top();
+        while (lineTop < frame.bottom() && !drawn(x, lineTop)) {
+            ++lineTop;
+        }
+        EXPECT_LT(lineTop, frame.top() + QFontMetrics(group->font()).height());
+        EXPECT_FALSE(drawn(x, firstEditTop - 2));
+        EXPECT_FALSE(drawn(x, firstEditTop - 1));
+    }
 }
 
 TEST(DialogLayout, DialogSizeIsTheTemplateSizeInDialogUnits) {

@@ -7,8 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "app/file_chooser.h"
 
 namespace tallyforge::testing {
@@ -22,12 +25,12 @@ public:
     std::vector<QWidget*> owners;  // one entry per call
 };
 
-// The control with that id (object name) and type; fails the test when there is none.
+// The control with that id (control_ids.h) and type; fails the test when there is none.
 template <typename Control>
-Control& Find(const QWidget& dialog, const char* id) {
-    auto* control = dialog.findChild<Control*>(QString::fromLatin1(id));
+Control& FindControl(const QWidget& dialog, int id) {
+    auto* control = dialog.findChild<Control*>(ControlName(id));
     if (control == nullptr) {
-        throw std::logic_error(std::string("no control ") + id);
+        throw std::logic_error("no control " + std::to_string(id));
     }
     return *control;
 }

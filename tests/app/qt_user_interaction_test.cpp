@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/control_ids.h"
 #include "app/verify_params_dlg.h"
-#include "design/design.h"
 #include "gui_support.h"
 
 namespace tallyforge {
 namespace {
 
-using testing::Find;
+using testing::FindControl;
 using testing::WhenModalOpens;
 
 class QtUserInteractionTest : public ::testing::Test {
@@ -83,11 +83,11 @@ TEST_F(QtUserInteractionTest, ConfirmShowsTheVerifyDialogAndReturnsItsNumber) {
         auto* dialog = qobject_cast<CVerifyParamsDlg*>(&modal);
         ASSERT_NE(dialog, nullptr);
         parent = dialog->parentWidget();
-        for (const char* id : {"1016", "1017", "1018", "1019"}) {
-            shown << Find<QLineEdit>(*dialog, id).text();
+        for (const int id : {kNumItemsId, kNumVersionsId, kNumSetsPerVersionId, kNumItemsPerSetId}) {
+            shown << FindControl<QLineEdit>(*dialog, id).text();
         }
-        QTest::keyClick(&Find<QLineEdit>(*dialog, "1016"), Qt::Key_Up);
-        Find<QPushButton>(*dialog, "1").click();
+        QTest::keyClick(&FindControl<QLineEdit>(*dialog, kNumItemsId), Qt::Key_Up);
+        FindControl<QPushButton>(*dialog, kOkId).click();
     });
     EXPECT_EQ(ui.ConfirmDesignParams(DesignParams{6, 2, 2, 3}), 7);
     EXPECT_EQ(shown, QStringList({"6", "2", "2", "3"}));
@@ -95,7 +95,7 @@ TEST_F(QtUserInteractionTest, ConfirmShowsTheVerifyDialogAndReturnsItsNumber) {
 }
 
 TEST_F(QtUserInteractionTest, CancelledConfirmReturnsNothing) {
-    WhenModalOpens([](QWidget& modal) { Find<QPushButton>(modal, "2").click(); });
+    WhenModalOpens([](QWidget& modal) { FindControl<QPushButton>(modal, kCancelId).click(); });
     EXPECT_EQ(ui.ConfirmDesignParams(DesignParams{6, 2, 2, 3}), std::nullopt);
 }
 
@@ -104,11 +104,11 @@ TEST_F(QtUserInteractionTest, NotAnIntegerIsReportedOverTheVerifyDialog) {
     QWidget* verify = nullptr;
     WhenModalOpens([&](QWidget& modal) {
         verify = &modal;
-        Find<QLineEdit>(modal, "1016").clear();
+        FindControl<QLineEdit>(modal, kNumItemsId).clear();
         AnswerNextBox(seen, QMessageBox::Ok);
-        Find<QPushButton>(modal, "1").click();  // returns once the report is closed
-        QTest::keyClicks(&Find<QLineEdit>(modal, "1016"), "9");
-        Find<QPushButton>(modal, "1").click();
+        FindControl<QPushButton>(modal, kOkId).click();  // returns once the report is closed
+        QTest::keyClicks(&FindControl<QLineEdit>(modal, kNumItemsId), "9");
+        FindControl<QPushButton>(modal, kOkId).click();
     });
     EXPECT_EQ(ui.ConfirmDesignParams(DesignParams{6, 2, 2, 3}), 9);
     EXPECT_EQ(seen.text, "Please enter an integer.");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -10,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "app/spin_arrows.h"
 #include "gui_support.h"
-#include "support/recording_ui.h"
+#include "testing/recording_ui.h"
 
 namespace tallyforge {
 namespace {
 
-using testing::Find;
+using testing::FindControl;
 using testing::RecordingUi;
 
 class VerifyParamsDlgTest : public ::testing::Test {
@@ -28,9 +30,9 @@ protected:
         dialog.SetParams(numItems, 2, 4, 3);
         dialog.show();
     }
-    QLineEdit& Box(const char* id) { return Find<QLineEdit>(dialog, id); }
-    QLineEdit& Items() { return Box("1016"); }
-    void Click(const char* id) { QTest::mouseClick(&Find<QPushButton>(dialog, id), Qt::LeftButton); }
+    QLineEdit& Box(int id) { return FindControl<QLineEdit>(dialog, id); }
+    QLineEdit& Items() { return Box(kNumItemsId); }
+    void Click(int id) { QTest::mouseClick(&FindControl<QPushButton>(dialog, id), Qt::LeftButton); }
     void TypeItems(const QString& text) {
         Items().clear();
         QTest::keyClicks(&Items(), text);
@@ -43,13 +45,18 @@ protected:
 TEST_F(VerifyParamsDlgTest, OpensWithTheCountsFoundRightAligned) {
     EXPECT_EQ(dialog.windowTitle(), "Verify Design Parameters");
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_TRUE(Find<QPushButton>(dialog, "1").isDefault());
+    EXPECT_TRUE(FindControl<QPushButton>(dialog, kOkId).isDefault());
     struct Case {
-        const char* id;
+        int id;
         const char* text;
         bool readOnly;
     };
-    const Case cases[] = {{"1016", "12", false}, {"1017", "2", true}, {"1018", "4", true}, {"1019", "3", true}};
+    const Case cases[] = {
+        {kNumItemsId, "12", false},
+        {kNumVersionsId, "2", true},
+        {kNumSetsPerVersionId, "4", true},
+        {kNumItemsPerSetId, "3", true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Box(c.id).text(), c.text);
@@ -58,13 +65,31 @@ TEST_F(VerifyParamsDlgTest, OpensWithTheCountsFoundRightAligned) {
     }
 }
 
+// Read-only boxes are filled with the dialog's background, the one that can be edited with the white base
+// colour. Read from the pixels drawn, left of the right-aligned numbers.
+TEST_F(VerifyParamsDlgTest, ReadOnlyBoxesShowTheDialogBackground) {
+    const QImage image = dialog.grab().toImage();
+    const int scale = qRound(image.devicePixelRatio());
+    const auto fill = [&](int id) {
+        const QRect box = Box(id).geometry();
+        return image.pixelColor((box.left() + 4) * scale, box.center().y() * scale).name().toStdString();
+    };
+    const std::string window = dialog.palette().color(QPalette::Window).name().toStdString();
+    EXPECT_EQ(fill(kNumItemsId), dialog.palette().color(QPalette::Base).name().toStdString());
+    EXPECT_NE(fill(kNumItemsId), window);
+    for (const int id : {kNumVersionsId, kNumSetsPerVersionId, kNumItemsPerSetId}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(fill(id), window);
+    }
+}
+
 TEST_F(VerifyParamsDlgTest, FocusStartsOnOkAndTabVisitsTheBoxesThenCancel) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    EXPECT_EQ(QApplication::focusWidget(), &Find<QPushButton>(dialog, "1"));
-    for (const QString id : {"1016", "1017", "1018", "1019", "2", "1"}) {
+    EXPECT_EQ(QApplication::focusWidget(), &FindControl<QPushButton>(dialog, kOkId));
+    for (const int id : {kNumItemsId, kNumVersionsId, kNumSetsPerVersionId, kNumItemsPerSetId, kCancelId, kOkId}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), id);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toInt(), id);
     }
 }
 
@@ -83,7 +108,7 @@ TEST_F(VerifyParamsDlgTest, ArrowsStepWithinTheFoundNumberAndOneThousand) {
             SCOPED_TRACE(::testing::Message() << c.found << " " << c.presses << (byKey ? " keys" : " arrows"));
             dialog.hide();
             Open(c.found);
-            const auto& arrows = Find<SpinArrows>(dialog, "1015");
+            const auto& arrows = FindControl<SpinArrows>(dialog, kNumItemsSpinId);
             for (const char* p = c.presses; *p != '\0'; ++p) {
                 if (byKey) {
                     QTest::keyClick(&Items(), *p == 'u' ? Qt::Key_Up : Qt::Key_Down);
@@ -98,7 +123,7 @@ TEST_F(VerifyParamsDlgTest, ArrowsStepWithinTheFoundNumberAndOneThousand) {
 
 TEST_F(VerifyParamsDlgTest, TypedNumberIsNotHeldToTheArrowsRange) {
     TypeItems("1500");
-    Click("1");
+    Click(kOkId);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.GetNumItems(), 1500);
@@ -123,15 +148,15 @@ TEST_F(VerifyParamsDlgTest, ItemsBoxTakesDigitsOnly) {
 
 TEST_F(VerifyParamsDlgTest, EmptyItemsBoxAsksForAnIntegerAndStaysOpen) {
     TypeItems("");
-    Find<QPushButton>(dialog, "1").setFocus();
-    Click("1");
+    FindControl<QPushButton>(dialog, kOkId).setFocus();
+    Click(kOkId);
     EXPECT_EQ(ui.messages, std::vector<std::u16string>{u"Please enter an integer."});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.focusWidget(), &Items());
     EXPECT_EQ(dialog.GetNumItems(), 12);
 
     QTest::keyClicks(&Items(), "7");
-    Click("1");
+    Click(kOkId);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetNumItems(), 7);
     EXPECT_EQ(ui.messages.size(), 1u);
@@ -143,8 +168,10 @@ TEST_F(VerifyParamsDlgTest, CancelAndEscapeCloseWithoutReadingTheBoxes) {
         void (*close)(CVerifyParamsDlg&);
     };
     const Case cases[] = {
-        {"Cancel", [](CVerifyParamsDlg& d) { QTest::mouseClick(&Find<QPushButton>(d, "2"), Qt::LeftButton); }},
-        {"Escape", [](CVerifyParamsDlg& d) { QTest::keyClick(&Find<QLineEdit>(d, "1016"), Qt::Key_Escape); }},
+        {"Cancel",
+         [](CVerifyParamsDlg& d) { QTest::mouseClick(&FindControl<QPushButton>(d, kCancelId), Qt::LeftButton); }},
+        {"Escape",
+         [](CVerifyParamsDlg& d) { QTest::keyClick(&FindControl<QLineEdit>(d, kNumItemsId), Qt::Key_Escape); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -229,7 +229,10 @@ TEST(ConversionJob, TaskFileMustNotBeAnInput) {
     const std::string answerBytes = ReadBytes(answers);
     const std::string link = run.dir.Path() + "/link.csv";
     ASSERT_EQ(::link(ToUtf8(answers).c_str(), link.c_str()), 0);
-    const std::u16string outputs[] = {design, answers, run.dir.File("./answers.csv"), FromUtf8(link)};
+    const std::string symlink = run.dir.Path() + "/symlink.csv";
+    ASSERT_EQ(::symlink("design.txt", symlink.c_str()), 0);
+    const std::u16string outputs[] = {design, answers, run.dir.File("./answers.csv"), FromUtf8(link),
+                                      FromUtf8(symlink)};
     for (const auto& output : outputs) {
         SCOPED_TRACE(ToUtf8(output));
         run.ui.messages.clear();
