@@ -14,15 +14,17 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(respondent_reader_fuzzer design_loader_fuzzer text_ops_fuzzer conversion_fuzzer)
+    # Every fuzz/<name>_fuzzer.cpp is a target, as fuzz/CMakeLists.txt builds them.
+    for source in fuzz/*_fuzzer.cpp; do
+        name=${source##*/}
+        targets+=("${name%.cpp}")
+    done
 fi
 build=${BUILD_DIR:-$PWD/build-fuzz}
 
 if [[ ${TALLYFORGE_FUZZ_SKIP_BUILD:-0} != 1 ]]; then
     echo "== building the fuzzers in $build"
-    cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTALLYFORGE_FUZZ=ON -DTALLYFORGE_SANITIZE=ON -DBUILD_TESTING=OFF \
-        -DTALLYFORGE_BUILD_APP=OFF -DTALLYFORGE_BUILD_BENCH=OFF >/dev/null
+    cmake --preset fuzz -B "$build" >/dev/null
     cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 fi
 

@@ -23,8 +23,8 @@ fi
 program=${1:-build/bin/tallyforge}
 if [[ ! -x $program ]]; then
     bash scripts/install-deps.sh
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build --target tallyforge -j"$(nproc)"
+    cmake --preset dev
+    cmake --build --preset dev --target tallyforge -j"$(nproc)"
     program=build/bin/tallyforge
 fi
 program=$(realpath "$program")

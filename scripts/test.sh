@@ -10,20 +10,19 @@ jobs=$(nproc)
 echo "== format check"
 git ls-files -- '*.cpp' '*.h' | xargs -r clang-format --dry-run -Werror
 
+# The builds are the presets of CMakePresets.json, both with warnings as errors; the asan test preset sets the
+# sanitizer options (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS with tests/lsan.supp).
 echo "== normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+cmake --preset dev
+cmake --build --preset dev -j"$jobs"
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
-ctest --test-dir build --output-on-failure -j"$jobs" | tee -a "$summary"
+ctest --preset dev -j"$jobs" | tee -a "$summary"
 
 echo "== sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTALLYFORGE_SANITIZE=ON -DTALLYFORGE_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs"
-export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee -a "$summary"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs" | tee -a "$summary"
 
 if [[ -f fuzz/run_fuzzers.sh ]]; then
     echo "== fuzz smoke run"
