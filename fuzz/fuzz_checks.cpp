@@ -115,6 +115,9 @@ constexpr std::u16string_view kDesignTemplates[] = {
 constexpr std::u16string_view kRespondentTemplates[] = {
     messages::kRespondentNonnumericField,
     messages::kRespondentDataAfterEnd,
+    messages::kRespondentDataAfterEndMark,
+    messages::kRespondentFileUtf16,
+    messages::kRespondentFileWithoutRespondents,
     messages::kOutOfMemory,
 };
 

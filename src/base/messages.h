@@ -71,6 +71,13 @@ inline constexpr std::u16string_view kRespondentNonnumericField =
     u"A nonnumeric field (%s) was found in the respondent file.";
 inline constexpr std::u16string_view kRespondentDataAfterEnd =
     u"Line %d of the respondent file has fewer than three fields, but more respondent data follows it.";
+inline constexpr std::u16string_view kRespondentDataAfterEndMark =
+    u"Line %d of the respondent file holds an end-of-file character (0x1A), but more respondent data follows it.";
+inline constexpr std::u16string_view kRespondentFileUtf16 =
+    u"The respondent file is stored as UTF-16 text.  Save it as ANSI or UTF-8 text and try again.";
+inline constexpr std::u16string_view kRespondentFileWithoutRespondents =
+    u"The respondent file holds no respondent.  Each respondent line needs a respondent number, a version "
+    u"number and the answers.";
 
 // The conversion and the task file.
 inline constexpr std::u16string_view kWrongAnswerCount =

@@ -1,5 +1,7 @@
 #include "design/design_loader.h"
 
+#include <algorithm>
+
 #include "base/failure.h"
 #include "design/design_v1_reader.h"
 #include "design/design_v2_reader.h"
@@ -17,21 +19,29 @@ bool IsVersion2FirstLine(std::u16string_view line) {
     return EqualsNoCase(first, u"version,");
 }
 
+bool StartsVersion2(InputTextFile& file) {
+    for (std::string_view next = file.PeekBytes(1);
+         !next.empty() && next[0] != '\n' && IsSpaceChar(static_cast<unsigned char>(next[0]));
+         next = file.PeekBytes(1)) {
+        file.SkipByte();
+    }
+    std::string_view start = file.PeekBytes(8);
+    start = start.substr(0, std::min(start.find('\n'), start.size()));
+    start = start.substr(0, std::min(start.find('\0'), start.size()));  // a NUL ends the line
+    return IsVersion2FirstLine(FromLatin1(start));
+}
+
+std::unique_ptr<InputTextFile> OpenDesignFile(UserInteraction& ui, std::u16string_view path) {
+    if (!FileExists(path)) {
+        ReportAndAbort(ui, messages::kDesignFileMissing);
+    }
+    return OpenForLines(path);
+}
+
 Design LoadDesign(UserInteraction& ui, std::u16string_view path) {
     return RunReader(ui, ReaderKind::Design, [&] {
-        if (!FileExists(path)) {
-            ReportAndAbort(ui, messages::kDesignFileMissing);
-        }
-        bool version2 = false;
-        {
-            const auto file = OpenForLines(path);
-            std::u16string line;
-            if (file->ReadTextLine(line)) {
-                version2 = IsVersion2FirstLine(line);
-            }
-            file->Close();  // each reader opens the file again by its path
-        }
-        return version2 ? ReadDesignV2(ui, path) : ReadDesignV1(ui, path);
+        const auto file = OpenDesignFile(ui, path);
+        return StartsVersion2(*file) ? ReadDesignV2(ui, *file) : ReadDesignV1(ui, *file);
     });
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "files/file_system.h"
+#include "design/design_loader.h"
 #include "files/input_file.h"
 
 namespace tallyforge {
@@ -22,15 +22,13 @@ void CheckBlockHeader(std::int32_t numSets, std::int32_t itemsPerSet) {
 }  // namespace
 
 Design ReadDesignV1(UserInteraction& ui, std::u16string_view path) {
+    return RunReader(ui, ReaderKind::Design, [&] { return ReadDesignV1(ui, *OpenDesignFile(ui, path)); });
+}
+
+Design ReadDesignV1(UserInteraction& ui, InputTextFile& input) {
     return RunReader(ui, ReaderKind::Design, [&] {
         Design design;
-        if (!FileExists(path)) {
-            ReportAndAbort(ui, messages::kDesignFileMissing);
-        }
-        const auto file = OpenForNumbers(path);
-        if (!file) {
-            ReportAndAbort(ui, messages::kUnknownDesignError);
-        }
+        InputTextFile* const file = &input;
         std::vector<std::int32_t> items;
         for (;;) {
             std::int32_t header[5] = {};

@@ -9,9 +9,13 @@
 
 namespace tallyforge {
 
+class InputTextFile;
 class UserInteraction;
 
-// The design; on any problem the user has been told and ConversionAborted is thrown.
+// The design read from the file's current position to its end; the file is closed. On any problem the user
+// has been told and ConversionAborted is thrown.
+Design ReadDesignV1(UserInteraction& ui, InputTextFile& file);
+// The same for a file known to be of version 1, opened as LoadDesign opens it.
 Design ReadDesignV1(UserInteraction& ui, std::u16string_view path);
 
 }  // namespace tallyforge

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/failure.h"
-#include "files/file_system.h"
+#include "design/design_loader.h"
 #include "files/input_file.h"
 #include "text/text_ops.h"
 
@@ -57,12 +57,13 @@ void ParseDesignLine(UserInteraction& ui, std::int32_t lineNumber, std::u16strin
 }
 
 Design ReadDesignV2(UserInteraction& ui, std::u16string_view path) {
+    return RunReader(ui, ReaderKind::Design, [&] { return ReadDesignV2(ui, *OpenDesignFile(ui, path)); });
+}
+
+Design ReadDesignV2(UserInteraction& ui, InputTextFile& input) {
     return RunReader(ui, ReaderKind::Design, [&] {
         Design design;
-        if (!FileExists(path)) {
-            ReportAndAbort(ui, messages::kDesignFileMissing);
-        }
-        const auto file = OpenForLines(path);
+        InputTextFile* const file = &input;
         std::u16string line;
         if (!file->ReadTextLine(line)) {
             ReportAndAbort(ui, messages::kV2HeaderUnreadable);

@@ -11,6 +11,7 @@
 
 namespace tallyforge {
 
+class InputTextFile;
 class UserInteraction;
 
 struct DesignLine {
@@ -26,8 +27,11 @@ std::int32_t ParseDesignHeader(UserInteraction& ui, std::u16string_view line);
 void ParseDesignLine(UserInteraction& ui, std::int32_t lineNumber, std::u16string_view line, std::int32_t itemColumns,
                      DesignLine& parsed);
 
-// The design with the confirmed number of items in every version; on any problem the user has been told
-// and ConversionAborted is thrown, silently when the user cancelled the confirmation.
+// The design with the confirmed number of items in every version, read from the file's current position to
+// its end; the file is closed before the user is asked. On any problem the user has been told and
+// ConversionAborted is thrown, silently when the user cancelled the confirmation.
+Design ReadDesignV2(UserInteraction& ui, InputTextFile& file);
+// The same for a file known to be of version 2, opened as LoadDesign opens it.
 Design ReadDesignV2(UserInteraction& ui, std::u16string_view path);
 
 }  // namespace tallyforge

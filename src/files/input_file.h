@@ -1,7 +1,8 @@
 #pragma once
 
-// Input text files: the two ways of opening, and lines and numbers read one byte per character. Failures
-// are FileErrors (files/file_error.h).
+// Input text files: opening for reading, shared with other readers, and lines and numbers read one byte per
+// character from one stream, whatever kind of file it is (a regular file, a pipe, a FIFO). Failures are
+// FileErrors (files/file_error.h).
 
 #include <cstdint>
 #include <memory>
@@ -19,45 +20,65 @@ public:
     InputTextFile(const InputTextFile&) = delete;
     InputTextFile& operator=(const InputTextFile&) = delete;
 
-    // Reads the next line without its line end; false at the end of the data. Throws FileError (general
-    // failure) when the operating system fails the read before any character of the line.
+    // Reads the next line without its line end; false at the end of the data, and for a line whose first
+    // byte is NUL (AtEnd() then tells the two apart). Throws FileError (general failure) when the operating
+    // system fails the read before any character of the line, and OutOfMemoryError for a physical line
+    // longer than kMaxLineBytes.
     bool ReadTextLine(std::u16string& line);
+    // Whether the last line read contained a NUL byte, which ended it.
+    bool LastLineHadNul() const noexcept { return lastLineHadNul; }
+    // Whether the last line read ended with a line feed.
+    bool LastLineEnded() const noexcept { return lastLineEnded; }
     // Reads up to n integers with the text layer's scanner; returns how many were stored.
     int ReadInts(int n, std::int32_t* values);
     bool AtEnd() const noexcept { return atEnd; }
     bool HasReadError() const noexcept { return readError; }
-    // Closes the file. For a file opened for lines a failed close throws FileError (disk full).
+
+    // Up to n (at most 64 KiB) of the next bytes, without consuming them; fewer at the end of the data.
+    std::string_view PeekBytes(std::size_t n);
+    // Consumes the next byte, if there is one.
+    void SkipByte();
+    // Whether the data ended at a 0x1A byte and anything but white space, NUL and 0x1A follows it in the
+    // file. Reads the rest of the file.
+    bool HasDataAfterEndMark();
+
+    // The longest physical line that ReadTextLine takes: far beyond any real line (10,000,000 answers take
+    // about 20 MB), short enough that a file without line ends cannot exhaust the machine.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{128} << 20;
+    // Closes the file. A failed close throws FileError (disk full).
     void Close();
     bool IsOpen() const noexcept { return fd >= 0; }
 
 private:
     friend std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path);
-    friend std::unique_ptr<InputTextFile> OpenForNumbers(std::u16string_view path);
 
-    InputTextFile(int fd, std::u16string path, bool forLines);
+    InputTextFile(int fd, std::u16string path);
     // Makes at least one byte available; false at the end of the data or on a read error.
     bool Fill();
+    // Appends what one read gives to the buffered bytes; false at the end of the file or on a read error.
+    bool ReadMore();
     friend struct ByteSource;
     int Peek();  // next byte, or -1 at the end of the data
     void Skip() { ++pos; }
 
     int fd;
     std::u16string path;
-    bool forLines;
     bool atEnd = false;
     bool readError = false;
-    bool dataEnded = false;  // 0x1A or the end of the file was met; nothing more is read
+    bool dataEnded = false;    // 0x1A or the end of the file was met; nothing more is read
+    bool endMarkSeen = false;  // the data ended at a 0x1A byte, which sits at buffer[limit]
+    bool lastLineHadNul = false;
+    bool lastLineEnded = false;
     std::unique_ptr<char[]> buffer;
     std::size_t pos = 0;
-    std::size_t limit = 0;
+    std::size_t limit = 0;     // the end of the bytes that are data
+    std::size_t rawLimit = 0;  // the end of the bytes read, past a 0x1A
     std::string lineBytes;
 };
 
-// Opens an existing file for reading, holding an exclusive lock so that no other reader of this system
-// and no cooperating program uses it meanwhile. Throws FileError.
+// Opens an existing file for reading, for lines and for numbers alike. Other readers, other conversions
+// among them, may read it at the same time; a program that locks it for writing is kept out (on Linux by a
+// shared advisory lock). A FIFO waits for its writer. Throws FileError.
 std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path);
-
-// Opens an existing file for reading, shared; nullptr when it cannot be opened.
-std::unique_ptr<InputTextFile> OpenForNumbers(std::u16string_view path);
 
 }  // namespace tallyforge

@@ -22,7 +22,9 @@ namespace {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr char kEndOfData = 0x1A;
 
-// Opens without blocking on a FIFO and refuses folders, which exist but cannot be read as files.
+// Opens without blocking, so that a folder or a FIFO can be told apart first; refuses folders, which exist
+// but cannot be read as files. A FIFO is opened again the way its readers open it: waiting for a writer,
+// whose data would otherwise be taken for an empty file.
 int OpenForReading(const std::string& native, int& error) {
     int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -39,6 +41,16 @@ int OpenForReading(const std::string& native, int& error) {
         ::close(fd);
         error = EISDIR;
         return -1;
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        ::close(fd);
+        do {
+            fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = errno;
+        }
+        return fd;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
@@ -68,30 +80,17 @@ std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path) {
     if (fd < 0) {
         throw FileError(CauseForOpenError(error, native), std::u16string(path), error);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         error = errno;
         ::close(fd);
         throw FileError(error == EWOULDBLOCK ? FileErrorCause::SharingViolation : FileErrorCause::LockingViolation,
                         std::u16string(path), error);
     }
-    return std::unique_ptr<InputTextFile>(new InputTextFile(fd, FullPath(path, native), true));
+    return std::unique_ptr<InputTextFile>(new InputTextFile(fd, FullPath(path, native)));
 }
 
-std::unique_ptr<InputTextFile> OpenForNumbers(std::u16string_view path) {
-    const std::string native = ToUtf8(path);
-    if (path.empty() || native.size() >= PATH_MAX) {
-        return nullptr;
-    }
-    int error = 0;
-    const int fd = OpenForReading(native, error);
-    if (fd < 0) {
-        return nullptr;
-    }
-    return std::unique_ptr<InputTextFile>(new InputTextFile(fd, std::u16string(path), false));
-}
-
-InputTextFile::InputTextFile(int descriptor, std::u16string filePath, bool lines)
-    : fd(descriptor), path(std::move(filePath)), forLines(lines), buffer(new char[kReadBufferSize]) {}
+InputTextFile::InputTextFile(int descriptor, std::u16string filePath)
+    : fd(descriptor), path(std::move(filePath)), buffer(new char[kReadBufferSize]) {}
 
 InputTextFile::~InputTextFile() {
     if (fd >= 0) {
@@ -106,9 +105,33 @@ void InputTextFile::Close() {
     const int result = ::close(fd);
     const int error = errno;
     fd = -1;
-    if (result != 0 && error != EINTR && forLines) {
+    if (result != 0 && error != EINTR) {
         throw FileError(FileErrorCause::DiskFull, path, error);
     }
+}
+
+bool InputTextFile::ReadMore() {
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer.get() + limit, kReadBufferSize - limit);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        readError = true;
+        return false;
+    }
+    if (got == 0) {
+        dataEnded = true;
+        return false;
+    }
+    const std::size_t start = limit;
+    limit += static_cast<std::size_t>(got);
+    rawLimit = limit;
+    if (const void* stop = std::memchr(buffer.get() + start, kEndOfData, limit - start)) {
+        limit = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.get());
+        dataEnded = true;
+        endMarkSeen = true;
+    }
+    return true;
 }
 
 bool InputTextFile::Fill() {
@@ -119,43 +142,81 @@ bool InputTextFile::Fill() {
         atEnd = true;
         return false;
     }
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer.get(), kReadBufferSize);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        readError = true;
-        return false;
-    }
-    if (got == 0) {
-        dataEnded = true;
-        atEnd = true;
-        return false;
-    }
     pos = 0;
-    limit = static_cast<std::size_t>(got);
-    if (const void* stop = std::memchr(buffer.get(), kEndOfData, limit)) {
-        limit = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.get());
-        dataEnded = true;
-        if (limit == 0) {
-            atEnd = true;
-            return false;
-        }
+    limit = 0;
+    ReadMore();
+    if (pos < limit) {
+        return true;
     }
-    return true;
+    if (dataEnded) {
+        atEnd = true;
+    }
+    return false;
 }
 
 int InputTextFile::Peek() {
     return Fill() ? static_cast<unsigned char>(buffer[pos]) : -1;
 }
 
+std::string_view InputTextFile::PeekBytes(std::size_t n) {
+    n = std::min(n, kReadBufferSize);
+    if (limit - pos < n && !dataEnded && fd >= 0) {
+        std::memmove(buffer.get(), buffer.get() + pos, limit - pos);
+        limit -= pos;
+        pos = 0;
+        while (limit < n && ReadMore()) {
+        }
+    }
+    return {buffer.get() + pos, std::min(n, limit - pos)};
+}
+
+void InputTextFile::SkipByte() {
+    if (Fill()) {
+        ++pos;
+    }
+}
+
+bool InputTextFile::HasDataAfterEndMark() {
+    if (!endMarkSeen) {
+        return false;
+    }
+    const auto holdsData = [](const char* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c != 0 && c != kEndOfData && !IsSpaceChar(c)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (holdsData(buffer.get() + limit + 1, rawLimit - limit - 1)) {
+        return true;
+    }
+    for (;;) {
+        ssize_t got;
+        do {
+            got = ::read(fd, buffer.get(), kReadBufferSize);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            limit = pos = rawLimit = 0;
+            return false;
+        }
+        if (holdsData(buffer.get(), static_cast<std::size_t>(got))) {
+            limit = pos = rawLimit = 0;
+            return true;
+        }
+    }
+}
+
 bool InputTextFile::ReadTextLine(std::u16string& line) {
     line.clear();
     lineBytes.clear();
-    bool sawLineFeed = false;
-    while (!sawLineFeed) {
+    lastLineHadNul = false;
+    lastLineEnded = false;
+    std::size_t physicalBytes = 0;
+    while (!lastLineEnded) {
         if (!Fill()) {
-            if (readError && lineBytes.empty()) {
+            if (readError && physicalBytes == 0) {
                 readError = false;  // the error is reported once; the file object stays usable
                 throw FileError(FileErrorCause::GeneralFailure, path, EIO);
             }
@@ -166,23 +227,24 @@ bool InputTextFile::ReadTextLine(std::u16string& line) {
         const void* found = std::memchr(start, '\n', available);
         const std::size_t take =
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1 : available;
-        lineBytes.append(start, take);
+        physicalBytes += take;
+        if (physicalBytes > kMaxLineBytes) {
+            throw OutOfMemoryError();  // no line end in sight; taking more could exhaust the machine
+        }
+        if (!lastLineHadNul) {
+            // A NUL ends the line; what follows it on the same physical line is read but not kept.
+            const void* nul = std::memchr(start, '\0', take);
+            const std::size_t keep = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : take;
+            lineBytes.append(start, keep);
+            lastLineHadNul = nul != nullptr;
+        }
         pos += take;
-        sawLineFeed = found != nullptr;
+        lastLineEnded = found != nullptr;
     }
-    if (lineBytes.empty()) {
-        return false;
+    if (physicalBytes == 0 || lineBytes.empty()) {
+        return false;  // the end of the data, or a line whose first byte is NUL
     }
-    // A NUL ends the line; what follows it on the same physical line is dropped.
-    const std::size_t nul = lineBytes.find('\0');
-    if (nul != std::string::npos) {
-        lineBytes.erase(nul);
-        sawLineFeed = false;
-    }
-    if (lineBytes.empty()) {
-        return false;
-    }
-    if (sawLineFeed) {
+    if (lastLineEnded && !lastLineHadNul) {
         lineBytes.pop_back();
         if (!lineBytes.empty() && lineBytes.back() == '\r') {
             lineBytes.pop_back();  // CR LF is one line end, also when the pair straddled two buffer fills

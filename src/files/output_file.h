@@ -10,7 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
+
 namespace tallyforge {
+
+// A write to the task file failed (a full disk, a quota, a file size limit); thrown at once, so that no
+// more is composed for a file that cannot take it.
+class OutputWriteError : public DescribedError {
+public:
+    OutputWriteError();
+};
 
 class OutputTextFile {
 public:
@@ -20,6 +29,7 @@ public:
     OutputTextFile& operator=(const OutputTextFile&) = delete;
 
     // Writes bytes exactly as given; the task-file writer composes its lines with their CR LF already.
+    // Throws OutputWriteError once a write has failed.
     void WriteBytes(std::string_view bytes);
 
     // Flushes, closes and puts the file in place of the target. Safe to call twice. Afterwards Failed() says

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/encoding.h"
+#include "base/messages.h"
 #include "files/output_file.h"
 
 namespace tallyforge {
@@ -68,8 +68,11 @@ std::string RandomPart() {
     x ^= x >> 31;
     x *= 0xBF58476D1CE4E5B9u;
     x ^= x >> 29;
-    char text[16];
-    std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(x & 0xFFFFFFFFFFFFu));
+    std::string text(12, '0');
+    for (char& digit : text) {
+        digit = "0123456789abcdef"[x & 0xF];
+        x >>= 4;
+    }
     return text;
 }
 
@@ -81,8 +84,7 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
     const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = folder + "." + name.substr(0, kNameKept) + std::string(kPartialOutputMarker) + RandomPart();
-        const int fd =
-            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -166,6 +168,8 @@ void RemovePartialOutputsOnInterrupt() {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
+OutputWriteError::OutputWriteError() : DescribedError(std::u16string(messages::kOutputWriteFailed)) {}
+
 OutputTextFile::OutputTextFile(int descriptor, std::string temporary, std::string target, int slot)
     : fd(descriptor),
       tempPath(std::move(temporary)),
@@ -213,6 +217,9 @@ void OutputTextFile::WriteBytes(std::string_view bytes) {
     while (!bytes.empty()) {
         if (used == kBufferSize) {
             Flush();
+            if (failed) {
+                throw OutputWriteError();
+            }
         }
         const std::size_t take = std::min(bytes.size(), kBufferSize - used);
         std::memcpy(buffer.get() + used, bytes.data(), take);

@@ -68,9 +68,7 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
 
 void SplitCommaFields(std::u16string_view line, FieldList& fields) {
     fields.clear();
-    std::u16string copy(line);
-    LowerCaseAscii(copy);
-    const std::u16string_view work = TrimView(copy);
+    const std::u16string_view work = TrimView(line);
     std::size_t i = 0;
     while (i < work.size()) {
         if (work[i] == u',') {
@@ -78,7 +76,11 @@ void SplitCommaFields(std::u16string_view line, FieldList& fields) {
             continue;
         }
         const std::size_t end = std::min(work.find(u',', i), work.size());
-        fields.emplace_back(TrimView(work.substr(i, end - i)));
+        // A line of millions of empty labels must end in "Out of memory." long before its fields could
+        // exhaust the machine: the fields get a quarter of the storage budget.
+        RequireStorage(fields.size() + 1, sizeof(std::u16string), kStorageBudgetBytes - kStorageBudgetBytes / 4);
+        std::u16string field(TrimView(work.substr(i, end - i)));
+        fields.push_back(std::move(LowerCaseAscii(field)));
         i = end;
     }
 }

@@ -26,7 +26,8 @@ std::u16string& LowerCaseAscii(std::u16string& text);
 std::u16string LeftChars(std::u16string_view text, std::int32_t n);
 // Equal length and equal characters once A-Z are folded.
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
-// Lower-cases and trims a copy of the line, cuts it at runs of commas and trims every piece.
+// Trims the line, cuts it at runs of commas and trims and lower-cases every piece. OutOfMemoryError for
+// more pieces than a quarter of the storage budget holds.
 void SplitCommaFields(std::u16string_view line, FieldList& fields);
 // The next token from position on, skipping leading delimiters; position becomes the index after the
 // token's delimiter, or -1 with an empty token once the text is exhausted. A negative position throws

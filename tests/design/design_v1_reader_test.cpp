@@ -7,6 +7,7 @@
 
 #include "base/encoding.h"
 #include "base/failure.h"
+#include "files/input_file.h"
 #include "support/reader_checks.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -117,7 +118,7 @@ TEST(DesignV1Reader, PathsThatCannotBeReadGiveOneMessage) {
     const PathCase cases[] = {
         {"missing file", dir.File("missing.txt"), u"The design file does not exist."},
         {"empty path", u"", u"The design file does not exist."},
-        {"folder", FromUtf8(dir.Path()), u"An unknown error occurred.  Please check the format of the design file."},
+        {"folder", FromUtf8(dir.Path()), u"Access to " + FromUtf8(dir.Path()) + u" was denied."},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,12 +126,10 @@ TEST(DesignV1Reader, PathsThatCannotBeReadGiveOneMessage) {
     }
 }
 
-TEST(DesignV1Reader, ReadsAFileThatAnotherProgramHoldsOpen) {
-    // Unlike the other readers, this one shares the file.
+TEST(DesignV1Reader, ReadsAFileThatAnotherReaderHoldsOpen) {
     TempDir dir;
     const std::u16string path = dir.Write("design.txt", "1 1 1 1 0 1\n");
-    const HeldLock lock(path);
-    ASSERT_TRUE(lock.Locked());
+    const auto otherReader = OpenForLines(path);
     RecordingUi ui;
     EXPECT_EQ(BlocksOf(ReadDesignV1(ui, path)), (std::vector<Block>{{1, 1, 1, 1, 1}}));
     EXPECT_TRUE(ui.messages.empty());

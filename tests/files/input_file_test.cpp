@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/encoding.h"
@@ -208,9 +210,11 @@ TEST(TextFile, FailedReadIsAGeneralFailureWithTheFullPath) {
     }
 }
 
-TEST(TextFile, FailedReadSetsTheReadErrorOfANumbersFile) {
-    const auto file = OpenForNumbers(kFailingFile);
-    if (file == nullptr) {
+TEST(TextFile, FailedReadSetsTheReadErrorForNumbers) {
+    std::unique_ptr<InputTextFile> file;
+    try {
+        file = OpenForLines(kFailingFile);
+    } catch (const FileError&) {
         GTEST_SKIP() << "no /proc here";
     }
     std::int32_t values[1] = {};
@@ -270,8 +274,7 @@ TEST(TextFile, ReadIntsReadsTheNumberSyntaxAcrossLines) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = OpenForNumbers(dir.Write("numbers.txt", c.bytes));
-        ASSERT_NE(file, nullptr);
+        const auto file = OpenForLines(dir.Write("numbers.txt", c.bytes));
         std::int32_t values[5] = {};
         const int stored = file->ReadInts(c.n, values);
         EXPECT_EQ(std::vector<std::int32_t>(values, values + stored), c.values);
@@ -286,8 +289,7 @@ TEST(TextFile, ReadIntsReadsTheNumberSyntaxAcrossLines) {
 
 TEST(TextFile, ReadIntsReadsANumberSplitAcrossBufferFills) {
     TempDir dir;
-    const auto file = OpenForNumbers(dir.Write("split.txt", std::string(kBufferSize - 3, ' ') + "123456 -7"));
-    ASSERT_NE(file, nullptr);
+    const auto file = OpenForLines(dir.Write("split.txt", std::string(kBufferSize - 3, ' ') + "123456 -7"));
     std::int32_t values[5] = {};
     EXPECT_EQ(file->ReadInts(5, values), 2);
     EXPECT_EQ(values[0], 123456);
@@ -327,7 +329,6 @@ TEST(TextFile, PathsOfPathMaxBytesNameNoFile) {
 
     EXPECT_FALSE(FileExists(tooLong));
     EXPECT_EQ(OpenError(tooLong), u"No error occurred.");
-    EXPECT_EQ(OpenForNumbers(tooLong), nullptr);
 }
 
 // --- Opening errors ---
@@ -360,10 +361,7 @@ TEST(TextFile, OpenForLinesWithoutPermissionIsAccessDenied) {
     testing::MakeReachable(dir.Path());
     const std::u16string path = dir.Write("design.txt", "1\n");
     ASSERT_EQ(::chmod(ToUtf8(path).c_str(), 0), 0);
-    testing::RunUnprivileged([&] {
-        EXPECT_EQ(OpenError(path), u"Access to " + path + u" was denied.");
-        EXPECT_EQ(OpenForNumbers(path), nullptr);
-    });
+    testing::RunUnprivileged([&] { EXPECT_EQ(OpenError(path), u"Access to " + path + u" was denied."); });
 }
 
 TEST(TextFile, OpenForLinesRefusesAFileLockedElsewhere) {
@@ -377,12 +375,12 @@ TEST(TextFile, OpenForLinesRefusesAFileLockedElsewhere) {
     EXPECT_EQ(OpenError(path), u"");
 }
 
-TEST(TextFile, OpenForLinesHoldsItsLockUntilClosed) {
+TEST(TextFile, OpenForLinesSharesWithReadersAndKeepsWritersOutUntilClosed) {
     TempDir dir;
     const std::u16string path = dir.Write("design.txt", "1\n");
     auto file = OpenForLines(path);
-    EXPECT_FALSE(HeldLock(path).Locked());
-    EXPECT_EQ(OpenError(path), u"A sharing violation occurred while accessing " + path + u".");
+    EXPECT_FALSE(HeldLock(path).Locked());  // a program that locks the file to write it
+    EXPECT_EQ(OpenError(path), u"");        // another reader, such as a second conversion
     file->Close();
     EXPECT_TRUE(HeldLock(path).Locked());
 
@@ -412,39 +410,102 @@ TEST(TextFile, OpenForLinesWithTooManyOpenFiles) {
         spent.push_back(fd);
     }
     const std::u16string message = OpenError(path);
-    const bool numbersOpened = OpenForNumbers(path) != nullptr;
     for (int fd : spent) {
         ::close(fd);
     }
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(message, path + u" could not be opened because there are too many open files.");
-    EXPECT_FALSE(numbersOpened);
 }
 
-TEST(TextFile, OpenForNumbersFailsQuietly) {
+// --- One stream for every kind of file ---
+
+TEST(TextFile, PeekedBytesAreReadAgain) {
     TempDir dir;
-    EXPECT_EQ(OpenForNumbers(dir.File("missing.txt")), nullptr);
-    EXPECT_EQ(OpenForNumbers(dir.File("missing/design.txt")), nullptr);
-    EXPECT_EQ(OpenForNumbers(FromUtf8(dir.Path())), nullptr);
-    EXPECT_EQ(OpenForNumbers(u""), nullptr);
+    const auto file = OpenForLines(dir.Write("design.csv", "  Version,Set,A\n1,1,1\n"));
+    EXPECT_EQ(file->PeekBytes(4), "  Ve");
+    file->SkipByte();
+    EXPECT_EQ(file->PeekBytes(100), " Version,Set,A\n1,1,1\n");
+    std::u16string line;
+    ASSERT_TRUE(file->ReadTextLine(line));
+    EXPECT_EQ(line, u" Version,Set,A");
+    std::int32_t values[2] = {};
+    EXPECT_EQ(file->ReadInts(2, values), 1);  // the comma stops the numbers
 }
 
-TEST(TextFile, OpenForNumbersSharesTheFile) {
+TEST(TextFile, PeekingAcrossBufferFillsKeepsEveryByte) {
     TempDir dir;
-    const std::u16string path = dir.Write("design.txt", "3 4\n");
-    {
-        const HeldLock lock(path);
-        ASSERT_TRUE(lock.Locked());
-        const auto file = OpenForNumbers(path);
-        ASSERT_NE(file, nullptr);
-        std::int32_t values[2] = {};
-        EXPECT_EQ(file->ReadInts(2, values), 2);
-        EXPECT_EQ(values[1], 4);
+    const std::string bytes = std::string(kBufferSize - 2, 'a') + "bcdef\n";
+    const auto file = OpenForLines(dir.Write("long.txt", bytes));
+    std::u16string line;
+    for (std::size_t i = 0; i < kBufferSize - 4; ++i) {
+        file->SkipByte();
     }
-    // Nor does it take a lock of its own.
-    const auto file = OpenForNumbers(path);
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(HeldLock(path).Locked());
+    EXPECT_EQ(file->PeekBytes(6), "aabcde");
+    ASSERT_TRUE(file->ReadTextLine(line));
+    EXPECT_EQ(line, u"aabcdef");
+}
+
+TEST(TextFile, DataAfterTheEndMarkIsFound) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool dataAfter;
+    };
+    const Case cases[] = {
+        {"no end mark", "1,2,3\n", false},
+        {"end mark at the end", "1,2,3\n\x1A", false},
+        {"white space and marks after it", "1,2,3\n\x1A \r\n\x1A\0\t", false},
+        {"data after it", "1,2,3\n\x1A\n4,5,6\n", true},
+        {"data far after it", "1\x1A" + std::string(3 * kBufferSize, ' ') + "7", true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = OpenForLines(dir.Write("answers.csv", c.bytes));
+        std::u16string line;
+        while (file->ReadTextLine(line)) {
+        }
+        EXPECT_TRUE(file->AtEnd());
+        EXPECT_EQ(file->HasDataAfterEndMark(), c.dataAfter);
+    }
+}
+
+TEST(TextFile, ALineBeginningWithNulEndsTheDataButNotTheFile) {
+    TempDir dir;
+    const auto file = OpenForLines(dir.Write("answers.csv", std::string("1,2,3\n\0x\n4,5,6\n", 15)));
+    std::u16string line;
+    ASSERT_TRUE(file->ReadTextLine(line));
+    EXPECT_FALSE(file->ReadTextLine(line));
+    EXPECT_FALSE(file->AtEnd());
+    EXPECT_TRUE(file->LastLineHadNul());
+    ASSERT_TRUE(file->ReadTextLine(line));
+    EXPECT_EQ(line, u"4,5,6");
+}
+
+TEST(TextFile, ALineLongerThanTheBudgetIsOutOfMemory) {
+    TempDir dir;
+    const std::u16string path = dir.Write("zeros.txt", std::string(InputTextFile::kMaxLineBytes + 1, '\0'));
+    const auto file = OpenForLines(path);
+    std::u16string line;
+    EXPECT_THROW(file->ReadTextLine(line), OutOfMemoryError);
+}
+
+TEST(TextFile, AFifoWaitsForItsWriter) {
+    TempDir dir;
+    const std::string fifo = dir.Path() + "/answers.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "1,2,3\n", 6), 6);
+        ::close(fd);
+    });
+    const auto file = OpenForLines(FromUtf8(fifo));
+    std::u16string line;
+    EXPECT_TRUE(file->ReadTextLine(line));
+    EXPECT_EQ(line, u"1,2,3");
+    writer.join();
 }
 
 }  // namespace

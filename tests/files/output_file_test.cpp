@@ -83,16 +83,22 @@ TEST(OutputText, FullDiskIsRecordedNotIgnored) {
     EXPECT_NE(file->GetOsError(), 0);
 }
 
-TEST(OutputText, FullDiskIsRecordedWhenTheBufferFills) {
+TEST(OutputText, AFullDiskStopsTheWritingAtOnce) {
     auto file = CreateOutputText(u"/dev/full");
     if (file == nullptr) {
         GTEST_SKIP() << "/dev/full is not available here";
     }
     const std::string chunk(64 * 1024, '0');
-    for (int i = 0; i < 40 && !file->Failed(); ++i) {
-        file->WriteBytes(chunk);
+    int written = 0;
+    try {
+        for (; written < 40; ++written) {
+            file->WriteBytes(chunk);
+        }
+    } catch (const OutputWriteError& error) {
+        EXPECT_EQ(error.GetDescription(), u"An error occurred while writing the .vek file.");
     }
     EXPECT_TRUE(file->Failed());
+    EXPECT_LE(written, 17) << "the first full buffer of 1 MiB is the last one written";
 }
 
 // --- Complete or nothing ---
@@ -143,9 +149,15 @@ TEST(OutputText, AFailedWriteLeavesTheEarlierFileAndNoTemporaryFile) {
         const rlimit limit{1 << 20, 1 << 20};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         auto file = CreateOutputText(path);
-        file->WriteBytes(std::string(3 << 20, '1'));
-        file->Close();
-        std::_Exit(file->Failed() && file->GetOsError() == EFBIG ? 0 : 1);
+        try {
+            file->WriteBytes(std::string(3 << 20, '1'));
+            file->Close();
+        } catch (const OutputWriteError&) {
+            const bool told = file->Failed() && file->GetOsError() == EFBIG;
+            file.reset();  // as the conversion does on its way out
+            std::_Exit(told ? 0 : 1);
+        }
+        std::_Exit(2);
     };
     EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(path), kEarlier);

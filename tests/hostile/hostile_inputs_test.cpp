@@ -281,8 +281,10 @@ TEST(HostileInputs, Version2HeaderOf100000ItemColumns) {
     std::string header = "Version,Set";
     std::string items = "1,1";
     for (int j = 1; j <= kColumns; ++j) {
-        header += ",item" + std::to_string(j);
-        items += "," + std::to_string(j);
+        header += ",item";
+        header += std::to_string(j);
+        items += ',';
+        items += std::to_string(j);
     }
     const TempDir dir;
     {

@@ -59,7 +59,6 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
         {"commas are plain characters for semicolons", kSemicolon, "1,5;2;3\n", {{1, 2, 3}}},
         {"runs of spaces and tabs", kWhitespace, "\t1  \t 2\t\t3 4 \n", {{1, 2, 3, 4}}},
         {"commas inside white-space fields", kWhitespace, "1, 2, 3\n", {{1, 2, 3}}},
-        {"tab-separated line read with commas is one field", kComma, "1\t2\t3\n", {}},
         {"CR LF line ends", kComma, "1,2,3\r\n4,5,6\r\n", {{1, 2, 3}, {4, 5, 6}}},
         {"last line without line end", kComma, "1,2,3\n4,5,6", {{1, 2, 3}, {4, 5, 6}}},
         {"different answer counts", kComma, "1,1,1\n2,1,1,2,3\n", {{1, 1, 1}, {2, 1, 1, 2, 3}}},
@@ -69,9 +68,8 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
         {"trailing white-space lines with white-space delimiters", kWhitespace, "1 2 3\n \t \n\xA0\n", {{1, 2, 3}}},
         {"short last line", kComma, "1,2,3\n7,2\n", {{1, 2, 3}}},
         {"short line followed by blank lines", kComma, "1,2,3\n7\n\n  \n", {{1, 2, 3}}},
-        {"blank first line alone", kComma, "\n", {}},
-        {"nothing is read after 0x1A", kComma, "1,2,3\n\x1A\nx\n4,5,6\n", {{1, 2, 3}}},
-        {"16-bit text reads as one short line", kComma, std::string("1\0,\0002\0,\0003\0\n\0", 12), {}},
+        {"nothing but white space after 0x1A", kComma, "1,2,3\n\x1A\n \r\n\x1A", {{1, 2, 3}}},
+        {"a line beginning with NUL at the end", kComma, std::string("1,2,3\n\0x\n\n", 11), {{1, 2, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +85,8 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
 TEST(RespondentReader, LongLineIsReadWhole) {
     std::string line = "1,2";
     for (int k = 1; k <= 10'000; ++k) {
-        line += "," + std::to_string(k % 7);
+        line += ',';
+        line += std::to_string(k % 7);
     }
     TempDir dir;
     RecordingUi ui;
@@ -108,6 +107,13 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
     const std::u16string moreData =
         u" of the respondent file has fewer than three fields, but more respondent data "
         u"follows it.";
+    const std::u16string endMark =
+        u" of the respondent file holds an end-of-file character (0x1A), but more respondent data follows it.";
+    const std::u16string noRespondent =
+        u"The respondent file holds no respondent.  Each respondent line needs a respondent number, a version "
+        u"number and the answers.";
+    const std::u16string utf16 =
+        u"The respondent file is stored as UTF-16 text.  Save it as ANSI or UTF-8 text and try again.";
     const Case cases[] = {
         {"negative number", kComma, "1,2,-1\n", u"A nonnumeric field (-1) was found in the respondent file."},
         {"plus sign", kComma, "1,2,+1\n", u"A nonnumeric field (+1) was found in the respondent file."},
@@ -132,6 +138,46 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
         {"tokens after the end are not tested for digits", kComma, "1,2,3\n\nx,y\n", u"Line 2" + moreData},
         {"tab-separated lines read with commas", kComma, "1\t2\t3\n4\t5\t6\n", u"Line 1" + moreData},
         {"line of one number with white-space delimiters", kWhitespace, "1 2 3\n9\n1 2 3\n", u"Line 2" + moreData},
+        {"a line beginning with NUL before more data", kComma, std::string("1,2,3\n\0x\n4,5,6\n", 15),
+         u"Line 2" + moreData},
+        {"data after a line beginning with NUL and 0x1A", kComma,
+         std::string("1,2,3\n\0\n\x1A"
+                     "4,5,6\n",
+                     14),
+         u"Line 2" + moreData},
+        {"a blank field that cuts the last line short", kComma, "1,2,3\n107,1, ,3,2,1\n", u"Line 2" + moreData},
+        {"data after 0x1A on its own line", kComma, "1,2,3\n\x1A\nx\n4,5,6\n", u"Line 2" + endMark},
+        {"data after 0x1A within a line", kComma,
+         "1,2,3\x1A"
+         "4,5,6\n",
+         u"Line 1" + endMark},
+        {"data after 0x1A at the start", kComma,
+         "\x1A"
+         "1,2,3\n",
+         u"Line 1" + endMark},
+        {"one line of tab-separated fields read with commas", kComma, "1\t2\t3\n", noRespondent},
+        {"a blank line alone", kComma, "\n", noRespondent},
+        {"one line of two fields", kComma, "101,1\n", noRespondent},
+        {"UTF-16 little-endian with byte-order mark", kComma,
+         std::string("\xFF\xFE"
+                     "1\0,\0"
+                     "2\0",
+                     8),
+         utf16},
+        {"UTF-16 big-endian with byte-order mark", kComma,
+         std::string("\xFE\xFF\0"
+                     "1\0,\0"
+                     "2",
+                     8),
+         utf16},
+        {"UTF-16 little-endian text", kComma, std::string("1\0,\0002\0,\0003\0\n\0", 12), utf16},
+        {"UTF-16 big-endian text", kComma,
+         std::string("\0"
+                     "1\0,\0"
+                     "2\0,\0"
+                     "3",
+                     10),
+         utf16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
