@@ -113,12 +113,9 @@ constexpr std::u16string_view kDesignTemplates[] = {
 };
 
 constexpr std::u16string_view kRespondentTemplates[] = {
-    messages::kRespondentNonnumericField,
-    messages::kRespondentDataAfterEnd,
-    messages::kRespondentDataAfterEndMark,
-    messages::kRespondentFileUtf16,
-    messages::kRespondentFileWithoutRespondents,
-    messages::kOutOfMemory,
+    messages::kRespondentNonnumericField,        messages::kRespondentDataAfterEnd,
+    messages::kRespondentDataAfterEndMark,       messages::kRespondentFileUtf16,
+    messages::kRespondentFileWithoutRespondents, messages::kOutOfMemory,
 };
 
 constexpr std::u16string_view kJobTemplates[] = {
