@@ -1,5 +1,7 @@
 #pragma once
 
+// What the desktop program asks of the window manager that Qt cannot say: a frame without a close box.
+
 class QWidget;
 
 namespace tallyforge {
