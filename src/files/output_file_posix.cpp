@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,24 @@ extern "C" void RemovePartialsAndEnd(int signal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+
+// Holds back SIGINT and SIGTERM for its lifetime; a signal that comes meanwhile is handled afterwards.
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        sigset_t interrupts;
+        sigemptyset(&interrupts);
+        sigaddset(&interrupts, SIGINT);
+        sigaddset(&interrupts, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &interrupts, &saved);
+    }
+    ~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    sigset_t saved{};
+};
 
 // Twelve hex digits that differ between processes and between calls.
 std::string RandomPart() {
@@ -135,6 +154,8 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
         inPlace = true;  // let opening tell what is wrong
     }
     if (!inPlace) {
+        // An interrupt between creating the hidden file and registering it would leave it behind.
+        const InterruptsHeld held;
         std::string tempPath;
         const int fd = CreateTemporary(target, tempPath);
         if (fd >= 0) {
