@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake pkg-config            # the build
+    libcli11-dev                         # the command line's option parser
     libgtest-dev libgmock-dev            # the tests
     libbenchmark-dev python3 time        # the benchmarks
     qt6-base-dev fonts-dejavu-core       # the desktop program and the font its dialogs are laid out in
