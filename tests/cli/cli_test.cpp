@@ -8,30 +8,17 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "support/conversion_processes.h"
 #include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
 
+using testing::CliRun;
 using testing::DataFile;
 using testing::ReadBytes;
+using testing::RunTool;
 using testing::TempDir;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.status = RunCli(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 std::string Data(const char* name) {
     return ToUtf8(DataFile(name));

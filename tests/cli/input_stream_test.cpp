@@ -24,22 +24,6 @@ namespace {
 
 using namespace tallyforge::testing;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun Convert(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.status = RunCli(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
-
 // Writes bytes into a FIFO from another thread, after a delay, as a program at the other end of a pipe.
 class FifoWriter {
 public:
@@ -104,7 +88,7 @@ TEST(InputStreams, ADesignThroughAFifoConvertsAsTheSameFile) {
         std::vector<std::string> fromFile = {"--design",      ToUtf8(file), "--respondents",
                                              ToUtf8(answers), "--output",   dir.Path() + "/file.vek"};
         fromFile.insert(fromFile.end(), c.options.begin(), c.options.end());
-        ASSERT_EQ(Convert(fromFile).status, kExitWritten);
+        ASSERT_EQ(RunTool(fromFile).status, kExitWritten);
 
         const std::string fifo = MakeFifo(dir, "design.fifo");
         std::vector<std::string> fromFifo = fromFile;
@@ -113,7 +97,7 @@ TEST(InputStreams, ADesignThroughAFifoConvertsAsTheSameFile) {
         CliRun run;
         {
             const FifoWriter writer(fifo, c.design);
-            run = Convert(fromFifo);
+            run = RunTool(fromFifo);
         }
         EXPECT_EQ(run.status, kExitWritten) << run.err;
         EXPECT_TRUE(ReadBytes(dir.File("fifo.vek")) == ReadBytes(dir.File("file.vek")));
@@ -129,7 +113,7 @@ TEST(InputStreams, ARespondentFifoWhoseWriterStartsLateIsWaitedFor) {
     CliRun run;
     {
         const FifoWriter writer(fifo, ReadBytes(FromUtf8(study.respondents)), 500);
-        run = Convert({"--design", study.design, "--respondents", fifo, "--output", dir.Path() + "/fifo.vek"});
+        run = RunTool({"--design", study.design, "--respondents", fifo, "--output", dir.Path() + "/fifo.vek"});
     }
     EXPECT_EQ(run.status, kExitWritten) << run.err;
     EXPECT_EQ(run.out, "Wrote 50 respondents to " + dir.Path() + "/fifo.vek\n");
@@ -171,7 +155,7 @@ TEST(InputStreams, RespondentDataIsNeverDroppedWithSuccess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.Write("out.vek", "an earlier task file\r\n");
-        const CliRun run = Convert({"--design", ToUtf8(design), "--respondents",
+        const CliRun run = RunTool({"--design", ToUtf8(design), "--respondents",
                                     ToUtf8(dir.Write("answers.csv", c.answers)), "--output", dir.Path() + "/out.vek"});
         EXPECT_EQ(run.status, kExitFailed);
         EXPECT_EQ(run.err, c.message);
@@ -198,7 +182,7 @@ TEST(InputStreams, EndlessInputsEndInAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = Convert({"--design", c.design, "--respondents", c.respondents, "--output", output});
+        const CliRun run = RunTool({"--design", c.design, "--respondents", c.respondents, "--output", output});
         EXPECT_EQ(run.status, kExitFailed);
         EXPECT_EQ(run.err, c.message);
     }
@@ -216,7 +200,7 @@ TEST(InputStreams, AHugeVersion2HeaderIsOutOfMemoryNotTheMachinesEnd) {
     header.clear();
     header.shrink_to_fit();
     const CliRun run =
-        Convert({"--design", ToUtf8(design), "--respondents", ToUtf8(answers), "--output", dir.Path() + "/out.vek"});
+        RunTool({"--design", ToUtf8(design), "--respondents", ToUtf8(answers), "--output", dir.Path() + "/out.vek"});
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_EQ(run.err, "Out of memory.\n");
 }
@@ -232,7 +216,7 @@ TEST(InputStreams, AFullDiskIsReportedWithinABlock) {
     for (int a = 0; a < 100; ++a) {
         answers += ",1";
     }
-    const CliRun run = Convert({"--design", ToUtf8(dir.Write("design.txt", design)), "--respondents",
+    const CliRun run = RunTool({"--design", ToUtf8(dir.Write("design.txt", design)), "--respondents",
                                 ToUtf8(dir.Write("answers.csv", answers + "\n")), "--output", "/dev/full"});
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_EQ(run.err, "An error occurred while writing the .vek file.\n");

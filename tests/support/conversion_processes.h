@@ -53,10 +53,25 @@ inline std::vector<std::string> Arguments(const Study& study, const std::string&
     return {"--design", study.design, "--respondents", study.respondents, "--output", output};
 }
 
-inline int RunHere(const std::vector<std::string>& args) {
+// What one run of the command line in this process gave.
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline CliRun RunTool(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
-    return RunCli(args, out, err);
+    CliRun run;
+    run.status = RunCli(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+inline int RunHere(const std::vector<std::string>& args) {
+    return RunTool(args).status;
 }
 
 // The command line in a child process, with the handlers its main() installs.
