@@ -43,14 +43,17 @@ int OpenForReading(const std::string& native, int& error) {
         return -1;
     }
     if (S_ISFIFO(info.st_mode)) {
-        ::close(fd);
+        // The first descriptor stays open until the second has one: a writer that has already come would
+        // otherwise find no reader for a moment and fail with a broken pipe.
+        int waiting;
         do {
-            fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
+            waiting = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        } while (waiting < 0 && errno == EINTR);
+        if (waiting < 0) {
             error = errno;
         }
-        return fd;
+        ::close(fd);
+        return waiting;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,7 +29,8 @@ using namespace tallyforge::testing;
 class FifoWriter {
 public:
     FifoWriter(const std::string& path, std::string bytes, int delayMs = 0)
-        : thread([=] {
+        : ignoreBrokenPipe(std::signal(SIGPIPE, SIG_IGN)),  // a reader that stops early is a finding, not a crash
+          thread([=] {
               std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
               const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
               if (fd < 0) {
@@ -49,6 +51,7 @@ public:
     FifoWriter& operator=(const FifoWriter&) = delete;
 
 private:
+    void (*ignoreBrokenPipe)(int);
     std::thread thread;
 };
 
