@@ -22,16 +22,26 @@ namespace {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr char kEndOfData = 0x1A;
 
-// Opens without blocking, so that a folder or a FIFO can be told apart first; refuses folders, which exist
-// but cannot be read as files. A FIFO is opened again the way its readers open it: waiting for a writer,
-// whose data would otherwise be taken for an empty file.
+// A FIFO is opened the way its readers open it, waiting for a writer: opened without waiting, it would give
+// no data until a writer came, and a writer that had come and gone would leave nothing to wait for. Anything
+// else is opened without blocking, then folders, which exist but cannot be read as files, are refused.
 int OpenForReading(const std::string& native, int& error) {
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat info {};
+    if (::stat(native.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+        int fd;
+        do {
+            fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            error = errno;
+        }
+        return fd;
+    }
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno;
         return -1;
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         error = errno;
         ::close(fd);
@@ -41,19 +51,6 @@ int OpenForReading(const std::string& native, int& error) {
         ::close(fd);
         error = EISDIR;
         return -1;
-    }
-    if (S_ISFIFO(info.st_mode)) {
-        // The first descriptor stays open until the second has one: a writer that has already come would
-        // otherwise find no reader for a moment and fail with a broken pipe.
-        int waiting;
-        do {
-            waiting = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        } while (waiting < 0 && errno == EINTR);
-        if (waiting < 0) {
-            error = errno;
-        }
-        ::close(fd);
-        return waiting;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
