@@ -57,6 +57,11 @@ private:
     bool Fill();
     // Appends what one read gives to the buffered bytes; false at the end of the file or on a read error.
     bool ReadMore();
+    // One read from the file, repeated when a signal interrupts it.
+    long ReadRaw(char* into, std::size_t count);
+
+    // What stands after a 0x1A that ended the data (the byte sits at buffer[limit] until the rest is read).
+    enum class AfterEndMark { NoMark, Unread, Data, NoData };
     friend struct ByteSource;
     int Peek();  // next byte, or -1 at the end of the data
     void Skip() { ++pos; }
@@ -65,14 +70,14 @@ private:
     std::u16string path;
     bool atEnd = false;
     bool readError = false;
-    bool dataEnded = false;    // 0x1A or the end of the file was met; nothing more is read
-    bool endMarkSeen = false;  // the data ended at a 0x1A byte, which sits at buffer[limit]
+    bool dataEnded = false;  // 0x1A or the end of the file was met; nothing more is read
     bool lastLineHadNul = false;
     bool lastLineEnded = false;
     std::unique_ptr<char[]> buffer;
     std::size_t pos = 0;
     std::size_t limit = 0;     // the end of the bytes that are data
     std::size_t rawLimit = 0;  // the end of the bytes read, past a 0x1A
+    AfterEndMark afterEndMark = AfterEndMark::NoMark;
     std::string lineBytes;
 };
 

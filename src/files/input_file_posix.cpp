@@ -111,10 +111,7 @@ void InputTextFile::Close() {
 }
 
 bool InputTextFile::ReadMore() {
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer.get() + limit, kReadBufferSize - limit);
-    } while (got < 0 && errno == EINTR);
+    const long got = ReadRaw(buffer.get() + limit, kReadBufferSize - limit);
     if (got < 0) {
         readError = true;
         return false;
@@ -129,9 +126,17 @@ bool InputTextFile::ReadMore() {
     if (const void* stop = std::memchr(buffer.get() + start, kEndOfData, limit - start)) {
         limit = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.get());
         dataEnded = true;
-        endMarkSeen = true;
+        afterEndMark = AfterEndMark::Unread;
     }
     return true;
+}
+
+long InputTextFile::ReadRaw(char* into, std::size_t count) {
+    ssize_t got;
+    do {
+        got = ::read(fd, into, count);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
 }
 
 bool InputTextFile::Fill() {
@@ -177,35 +182,24 @@ void InputTextFile::SkipByte() {
 }
 
 bool InputTextFile::HasDataAfterEndMark() {
-    if (!endMarkSeen) {
-        return false;
-    }
-    const auto holdsData = [](const char* bytes, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c != 0 && c != kEndOfData && !IsSpaceChar(c)) {
-                return true;
+    if (afterEndMark == AfterEndMark::Unread) {
+        const auto holdsData = [](const char* bytes, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto c = static_cast<unsigned char>(bytes[i]);
+                if (c != 0 && c != kEndOfData && !IsSpaceChar(c)) {
+                    return true;
+                }
             }
-        }
-        return false;
-    };
-    if (holdsData(buffer.get() + limit + 1, rawLimit - limit - 1)) {
-        return true;
-    }
-    for (;;) {
-        ssize_t got;
-        do {
-            got = ::read(fd, buffer.get(), kReadBufferSize);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            limit = pos = rawLimit = 0;
             return false;
+        };
+        bool data = holdsData(buffer.get() + limit + 1, rawLimit - limit - 1);
+        pos = limit = rawLimit = 0;  // the buffer now takes the rest of the file, which is no data
+        for (long got = 0; !data && (got = ReadRaw(buffer.get(), kReadBufferSize)) > 0;) {
+            data = holdsData(buffer.get(), static_cast<std::size_t>(got));
         }
-        if (holdsData(buffer.get(), static_cast<std::size_t>(got))) {
-            limit = pos = rawLimit = 0;
-            return true;
-        }
+        afterEndMark = data ? AfterEndMark::Data : AfterEndMark::NoData;
     }
+    return afterEndMark == AfterEndMark::Data;
 }
 
 bool InputTextFile::ReadTextLine(std::u16string& line) {

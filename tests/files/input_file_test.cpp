@@ -467,6 +467,7 @@ TEST(TextFile, DataAfterTheEndMarkIsFound) {
         }
         EXPECT_TRUE(file->AtEnd());
         EXPECT_EQ(file->HasDataAfterEndMark(), c.dataAfter);
+        EXPECT_EQ(file->HasDataAfterEndMark(), c.dataAfter) << "asked a second time";
     }
 }
 
