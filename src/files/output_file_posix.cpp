@@ -271,7 +271,8 @@ void OutputTextFile::Close() {
         failed = true;
     }
     if (failed) {
-        ::unlink(tempPath.c_str());
+        RemoveTemporaryFile();
+        return;
     }
     UnregisterPartial(registration);
     registration = -1;

@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/encoding.h"
 #include "cli/cli.h"
 #include "files/output_file.h"
 #include "support/conversion_processes.h"
@@ -96,19 +94,11 @@ TEST_F(InterruptedConversion, AnInterruptedConversionLeavesTheEarlierFileAndNoTe
 }
 
 TEST_F(InterruptedConversion, EightConversionsAtOnceEachWriteACompleteFile) {
-    // Each run reads its own copy of the study: a file being read for lines is not shared with another reader.
+    // Inputs are shared with other readers, so all eight read the same study.
     TempDir out;
-    std::vector<Study> copies;
-    for (int i = 0; i < 8; ++i) {
-        const std::string name = "copy" + std::to_string(i);
-        out.Write(name + "_design.txt", ReadBytes(FromUtf8(study.design)));
-        out.Write(name + "_answers.csv", ReadBytes(FromUtf8(study.respondents)));
-        copies.push_back({out.Path() + "/" + name + "_design.txt", out.Path() + "/" + name + "_answers.csv"});
-    }
     std::vector<pid_t> children;
     for (int i = 0; i < 8; ++i) {
-        children.push_back(StartConversion(
-            Arguments(copies[static_cast<std::size_t>(i)], out.Path() + "/out" + std::to_string(i) + ".vek")));
+        children.push_back(StartConversion(Arguments(study, out.Path() + "/out" + std::to_string(i) + ".vek")));
     }
     for (const pid_t child : children) {
         const int status = WaitFor(child);
@@ -121,7 +111,7 @@ TEST_F(InterruptedConversion, EightConversionsAtOnceEachWriteACompleteFile) {
     // Eight to one output: whichever finishes last, the file is one run's whole task file.
     children.clear();
     for (int i = 0; i < 8; ++i) {
-        children.push_back(StartConversion(Arguments(copies[static_cast<std::size_t>(i)], out.Path() + "/shared.vek")));
+        children.push_back(StartConversion(Arguments(study, out.Path() + "/shared.vek")));
     }
     for (const pid_t child : children) {
         const int status = WaitFor(child);
