@@ -1,0 +1,24 @@
+#pragma once
+
+// The two forms of a check report: lines for a terminal ("file:line: respondent N: message") and one JSON
+// object for programs.
+
+#include <string>
+#include <string_view>
+
+#include "check/study_check.h"
+
+namespace tallyforge {
+
+// One line per error, then per warning, then the hints, then the summary; after the cap of a kind, one line
+// saying how many more there are. UTF-8. The file names are as the user gave them.
+std::string CheckReportText(const CheckReport& report, const ConversionRequest& request);
+
+// The report as one JSON object, UTF-8, ending with a line feed.
+std::string CheckReportJson(const CheckReport& report, const ConversionRequest& request);
+
+// The line of one warning or error, without its line end, as the text form writes it.
+std::string CheckErrorLine(const CheckError& error, const ConversionRequest& request);
+std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request);
+
+}  // namespace tallyforge
