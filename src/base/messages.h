@@ -89,4 +89,36 @@ inline constexpr std::u16string_view kOutputWriteFailed = u"An error occurred wh
 inline constexpr std::u16string_view kWrittenAskClose =
     u"The .vek file was written successfully.  Would you like to close?";
 
+// Files written by the other commands: the scores report and the long export.
+inline constexpr std::u16string_view kResultIsAnInput =
+    u"The output file must not be the design file or the respondent file.";
+inline constexpr std::u16string_view kResultNotCreated = u"Could not create the output file.";
+inline constexpr std::u16string_view kResultWriteFailed = u"An error occurred while writing the output file.";
+inline constexpr std::u16string_view kTasksLeftOut = u"Left out %d tasks without a chosen alternative.";
+
+// The scores: items without an estimate and a model that could not be fitted. The reasons of an item end
+// without a full stop: %s is empty or says which items were set aside before it.
+inline constexpr std::u16string_view kItemNeverBest = u"Item %d has no finite estimate: it was never picked best%s.";
+inline constexpr std::u16string_view kItemNeverBestAlwaysWorst =
+    u"Item %d has no finite estimate: it was never picked best and was picked worst every time it was shown%s.";
+inline constexpr std::u16string_view kItemAlwaysBest =
+    u"Item %d has no finite estimate: it was picked best every time it was shown%s.";
+inline constexpr std::u16string_view kItemAlwaysBestNeverWorst =
+    u"Item %d has no finite estimate: it was picked best every time it was shown and never picked worst%s.";
+inline constexpr std::u16string_view kOnceSetAside = u", once %s had been set aside";
+inline constexpr std::u16string_view kItemNeverShown =
+    u"Item %d has no estimate: it was never shown in a set that was answered.";
+inline constexpr std::u16string_view kItemNeverCompared =
+    u"Item %d has no estimate: it was never shown beside another item in a task with a choice.";
+inline constexpr std::u16string_view kModelTooManyItems =
+    u"The model was not fitted: it has more than %d estimates.  The counts are complete.";
+inline constexpr std::u16string_view kModelSingular =
+    u"The model was not fitted: the answers do not determine every estimate, as when a group of items is never "
+    u"shown beside the others.";
+inline constexpr std::u16string_view kModelNoSettle =
+    u"The model did not converge: the answers separate some items from the rest, so their estimates run off to "
+    u"infinity together.  No estimates are shown.";
+inline constexpr std::u16string_view kModelIterationLimit =
+    u"The model did not converge within 100 iterations.  No estimates are shown.";
+
 }  // namespace tallyforge::messages

@@ -2,9 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,89 +10,29 @@
 #include "base/encoding.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
+#include "cli/study_options.h"
 #include "convert/conversion_job.h"
 
 namespace tallyforge {
 
 namespace {
 
-// The options as typed; ToRequest gives them their meaning.
+// The study's options, and the task file.
 struct ConvertOptions {
-    std::string design;
-    std::string respondents;
+    StudyOptions study;
     std::string output;
-    std::string delimiter = "comma";
-    bool bestOnly = false;
-    bool itemNumbers = false;
-    std::optional<std::int32_t> items;
 };
 
-const std::map<std::string, Delimiter>& DelimiterNames() {
-    static const std::map<std::string, Delimiter> names = {
-        {"comma", Delimiter::Comma},
-        {"semicolon", Delimiter::Semicolon},
-        {"whitespace", Delimiter::Whitespace},
-    };
-    return names;
-}
-
-// Decimal digits only: no sign, no spaces, no octal or hexadecimal prefix.
-std::optional<std::int32_t> ParseItems(const std::string& text) {
-    std::int32_t value = 0;
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || result.ec != std::errc() || result.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 void AddOptions(CLI::App& command, ConvertOptions& options) {
-    command
-        .add_option("--design", options.design, "the design file (version 1, or version 2 with a Version,Set header)")
-        ->required()
-        ->type_name("PATH");
-    command.add_option("--respondents", options.respondents, "the respondent answer file, one respondent per line")
-        ->required()
-        ->type_name("PATH");
+    AddStudyOptions(command, options.study);
     command.add_option("--output", options.output, "the task file to write")->required()->type_name("PATH");
-    command
-        .add_option("--delimiter", options.delimiter,
-                    "field delimiter of the respondent file: comma (default), semicolon or\n"
-                    "whitespace (spaces and tabs)")
-        ->check(CLI::IsMember(DelimiterNames()).description(""))
-        ->type_name("D");
-    command.add_flag("--best-only", options.bestOnly, "every set has a best answer only (default: best and worst)");
-    command.add_flag("--item-numbers", options.itemNumbers,
-                     "answers are item numbers (default: positions of the alternatives)");
-    const CLI::Validator wholeNumber(
-        [](const std::string& text) {
-            return ParseItems(text) ? std::string() : text + " is not a whole number from 0 to 2147483647";
-        },
-        "");
-    command
-        .add_option_function<std::string>(
-            "--items", [&options](const std::string& text) { options.items = ParseItems(text); },
-            "version-2 designs: the number of items in the study (default: the\n"
-            "largest item number found); ignored for version-1 designs")
-        ->check(wholeNumber)
-        ->type_name("N");
-}
-
-ConversionRequest ToRequest(const ConvertOptions& options) {
-    ConversionRequest request;
-    request.designPath = FromUtf8(options.design);
-    request.respondentPath = FromUtf8(options.respondents);
-    request.outputPath = FromUtf8(options.output);
-    request.delimiter = DelimiterNames().at(options.delimiter);
-    request.answerType = options.bestOnly ? AnswerType::BestOnly : AnswerType::BestAndWorst;
-    request.answerCoding = options.itemNumbers ? AnswerCoding::ItemNumbers : AnswerCoding::Positions;
-    return request;
 }
 
 int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
-    CommandLineInteraction ui(err, options.items);
-    const std::optional<ConversionSummary> summary = BuildTaskFile(ui, ToRequest(options));
+    CommandLineInteraction ui(err, options.study.items);
+    ConversionRequest request = ToRequest(options.study);
+    request.outputPath = FromUtf8(options.output);
+    const std::optional<ConversionSummary> summary = BuildTaskFile(ui, request);
     if (!summary) {
         return kExitFailed;
     }

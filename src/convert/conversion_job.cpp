@@ -44,11 +44,20 @@ std::vector<std::int32_t> CheckRespondents(UserInteraction& ui, const Design& de
 
 }  // namespace
 
+ReadStudy ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
+    ReadStudy study;
+    study.design = LoadDesign(ui, request.designPath);
+    study.respondents = ReadRespondentFile(ui, request.respondentPath, DelimiterChars(request.delimiter));
+    study.versionOf = CheckRespondents(ui, study.design, study.respondents, request.answerType);
+    return study;
+}
+
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
-        const Design design = LoadDesign(ui, request.designPath);
-        const RespondentList list = ReadRespondentFile(ui, request.respondentPath, DelimiterChars(request.delimiter));
-        const std::vector<std::int32_t> versionOf = CheckRespondents(ui, design, list, request.answerType);
+        const ReadStudy study = ReadAndCheckStudy(ui, request);
+        const Design& design = study.design;
+        const RespondentList& list = study.respondents;
+        const std::vector<std::int32_t>& versionOf = study.versionOf;
         if (SameFile(request.outputPath, request.designPath) || SameFile(request.outputPath, request.respondentPath)) {
             ReportAndAbort(ui, messages::kOutputIsAnInput);
         }

@@ -2,9 +2,13 @@
 
 // One conversion from the two input files to the task file.
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "convert/conversion_request.h"
+#include "design/design.h"
+#include "respondents/respondent.h"
 
 namespace tallyforge {
 
@@ -16,5 +20,16 @@ class UserInteraction;
 // a cancelled confirmation). A failed conversion leaves an existing task file as it was, except for a
 // failed write.
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request);
+
+// Both input files read, and every respondent checked, exactly as a conversion does before it writes.
+struct ReadStudy {
+    Design design;
+    RespondentList respondents;
+    std::vector<std::int32_t> versionOf;  // per respondent, the position of its version in the design
+};
+
+// The steps of a conversion before the task file is opened, for work that codes the study as the task file
+// does without writing it. Throws as a conversion's work does: run it under RunJob.
+ReadStudy ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request);
 
 }  // namespace tallyforge

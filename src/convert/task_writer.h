@@ -15,8 +15,18 @@
 namespace tallyforge {
 
 class Design;
+class DesignSet;
 class DesignVersion;
 class OutputTextFile;
+
+// The position (from 1) that a task's choice line gives for an answer: the answer itself when answers are
+// positions, unchecked; for an item number, the last position that shows the item, 0 when none does.
+std::int32_t ChosenPosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding);
+
+// The column (1 to width) in which an alternative line of width values, one less than the version's number
+// of items, marks the item; 0 for the last item, the reference, and for any number outside the version's
+// items, which are coded like it.
+std::int64_t ItemColumn(std::int32_t item, std::int64_t width);
 
 // Writes the blocks of one conversion. The task lines and alternative lines of a version are the same for
 // every respondent who saw it, so they are composed once per version and copied; only the header and the

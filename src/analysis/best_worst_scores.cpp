@@ -1,0 +1,249 @@
+#include "analysis/best_worst_scores.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/errors.h"
+#include "base/messages.h"
+#include "convert/conversion_job.h"
+#include "convert/task_writer.h"
+#include "design/design.h"
+#include "text/text_ops.h"
+
+namespace tallyforge {
+
+namespace {
+
+// Per version that respondents answered, per set: how many answered the set at all, then per task of the set
+// how many chose each position. Everything the counts and the fit need, without keeping a single task.
+class Tally {
+public:
+    Tally(const Design& studyDesign, int perSet)
+        : design(studyDesign),
+          tasksPerSet(perSet),
+          start(static_cast<std::size_t>(studyDesign.GetVersionCount()), -1) {}
+
+    std::int32_t* Set(std::int32_t versionIndex, std::int32_t setIndex) {
+        auto& first = start[static_cast<std::size_t>(versionIndex)];
+        const DesignVersion& version = design.VersionAt(versionIndex);
+        if (first < 0) {
+            first = static_cast<std::int64_t>(counts.size());
+            RequireStorage(
+                static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(SetSlots(version)),
+                sizeof(std::int32_t), counts.size() * sizeof(std::int32_t));
+            counts.resize(counts.size() + static_cast<std::size_t>(version.GetNumSets()) * SetSlots(version), 0);
+        }
+        return counts.data() + first + std::int64_t{setIndex} * static_cast<std::int64_t>(SetSlots(version));
+    }
+    bool Answered(std::int32_t versionIndex) const { return start[static_cast<std::size_t>(versionIndex)] >= 0; }
+
+    // A set's slots: the sets answered, then per task one count per position.
+    std::size_t SetSlots(const DesignVersion& version) const {
+        return 1 +
+               static_cast<std::size_t>(tasksPerSet) * static_cast<std::size_t>(std::max(version.GetItemsPerSet(), 0));
+    }
+
+private:
+    const Design& design;
+    int tasksPerSet;
+    std::vector<std::int64_t> start;  // per version, its first slot, or -1
+    std::vector<std::int32_t> counts;
+};
+
+// "item 3" or "items 3, 4 and 7".
+std::u16string ItemList(const std::vector<std::int32_t>& items) {
+    std::u16string text = items.size() == 1 ? u"item " : u"items ";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) {
+            text += i + 1 == items.size() ? u" and " : u", ";
+        }
+        text += FormatText(u"%d", {std::int64_t{items[i]}});
+    }
+    return text;
+}
+
+void DescribeItemsWithoutEstimate(const ChoiceModelFit& fit, const std::vector<ItemScore>& items, AnswerType answerType,
+                                  std::int32_t itemOfColumn0, std::vector<std::u16string>& notes) {
+    const auto itemOf = [&](std::int64_t column) {
+        return column == 0 ? itemOfColumn0 : static_cast<std::int32_t>(column);
+    };
+    const bool bestOnly = answerType == AnswerType::BestOnly;
+    std::vector<std::int32_t> setAside;
+    for (const std::vector<std::int64_t>& round : fit.separated) {
+        const std::u16string after = setAside.empty() ? u"" : FormatText(messages::kOnceSetAside, {ItemList(setAside)});
+        for (const std::int64_t column : round) {
+            const bool below = fit.fit[static_cast<std::size_t>(column)] == ColumnFit::BelowAll;
+            const std::u16string_view why =
+                below ? (bestOnly ? messages::kItemNeverBest : messages::kItemNeverBestAlwaysWorst)
+                      : (bestOnly ? messages::kItemAlwaysBest : messages::kItemAlwaysBestNeverWorst);
+            notes.push_back(FormatText(why, {std::int64_t{itemOf(column)}, after}));
+        }
+        for (const std::int64_t column : round) {
+            setAside.push_back(itemOf(column));
+        }
+    }
+    for (const ItemScore& item : items) {
+        if (item.fit == ColumnFit::NotCompared) {
+            notes.push_back(FormatText(item.shown == 0 ? messages::kItemNeverShown : messages::kItemNeverCompared,
+                                       {std::int64_t{item.item}}));
+        }
+    }
+}
+
+std::u16string ProblemNote(FitProblem problem) {
+    switch (problem) {
+        case FitProblem::None:
+            break;
+        case FitProblem::TooManyColumns:
+            return FormatText(messages::kModelTooManyItems, {kMaxFittedColumns});
+        case FitProblem::Singular:
+            return std::u16string(messages::kModelSingular);
+        case FitProblem::NoSettle:
+            return std::u16string(messages::kModelNoSettle);
+        case FitProblem::IterationLimit:
+            return std::u16string(messages::kModelIterationLimit);
+    }
+    return {};
+}
+
+}  // namespace
+
+BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, AnswerCoding answerCoding) {
+    const Design& design = study.design;
+    const int tasksPerSet = TasksPerSet(answerType);
+    BestWorstScores scores;
+    StudyFigures& figures = scores.study;
+    figures.respondents = study.respondents.GetCount();
+    figures.answerType = answerType;
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        figures.items = std::max(figures.items, design.VersionAt(v).GetNumItems());
+    }
+
+    Tally tally(design, tasksPerSet);
+    for (std::int32_t r = 0; r < study.respondents.GetCount(); ++r) {
+        const RespondentView respondent = study.respondents.At(r);
+        const std::int32_t v = study.versionOf[static_cast<std::size_t>(r)];
+        const DesignVersion& version = design.VersionAt(v);
+        const std::int32_t alternatives = version.GetItemsPerSet();
+        std::size_t k = 0;
+        for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
+            const DesignSet& set = version.GetSet(i);
+            std::int32_t* slots = tally.Set(v, i);
+            bool answered = false;
+            for (int task = 0; task < tasksPerSet; ++task, ++k) {
+                const std::int32_t answer = respondent.answers[k];
+                const std::int32_t position = ChosenPosition(set, answer, answerCoding);
+                ++figures.tasks;
+                if (position >= 1 && position <= alternatives) {
+                    ++slots[1 + std::int64_t{task} * alternatives + position - 1];
+                    answered = true;
+                } else {
+                    ++figures.tasksWithoutChoice;
+                    ++(answer == 0 ? figures.answersMissing : figures.answersPickingNothing);
+                }
+            }
+            slots[0] += answered ? 1 : 0;
+        }
+    }
+
+    const std::int32_t items = std::max(figures.items, 0);
+    scores.items.resize(static_cast<std::size_t>(items));
+    for (std::int32_t n = 0; n < items; ++n) {
+        scores.items[static_cast<std::size_t>(n)].item = n + 1;
+    }
+    std::vector<ChoiceGroup> groups;
+    double alternativesTimesTasks = 0;
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        if (!tally.Answered(v)) {
+            continue;
+        }
+        const DesignVersion& version = design.VersionAt(v);
+        const std::int32_t alternatives = version.GetItemsPerSet();
+        const std::int64_t width = std::int64_t{version.GetNumItems()} - 1;
+        for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
+            const DesignSet& set = version.GetSet(i);
+            const std::int32_t* slots = tally.Set(v, i);
+            for (std::int32_t j = 0; j < alternatives; ++j) {
+                const std::int32_t item = set.ItemAt(j);
+                if (item >= 1 && item <= items) {
+                    ItemScore& score = scores.items[static_cast<std::size_t>(item - 1)];
+                    score.shown += slots[0];
+                    score.best += slots[1 + j];
+                    score.worst += tasksPerSet == 2 ? slots[1 + alternatives + j] : 0;
+                }
+            }
+            for (int task = 0; task < tasksPerSet; ++task) {
+                ChoiceGroup group;
+                group.sign = task == 0 ? 1 : -1;
+                std::int64_t total = 0;
+                for (std::int32_t j = 0; j < alternatives; ++j) {
+                    group.column.push_back(ItemColumn(set.ItemAt(j), width));
+                    group.chosen.push_back(slots[1 + std::int64_t{task} * alternatives + j]);
+                    total += group.chosen.back();
+                }
+                if (total > 0) {
+                    alternativesTimesTasks += static_cast<double>(total) * alternatives;
+                    groups.push_back(std::move(group));
+                }
+            }
+        }
+    }
+
+    const std::int64_t columns = std::max(items - 1, 0);
+    const ChoiceModelFit fit = FitChoiceModel(groups, columns);
+    ScoresModel& model = scores.model;
+    model.logLikelihood = fit.logLikelihood;
+    model.nullLogLikelihood = fit.nullLogLikelihood;
+    if (fit.nullLogLikelihood != 0 && fit.converged) {
+        model.rho2 = 1 - fit.logLikelihood / fit.nullLogLikelihood;
+    }
+    model.tasks = fit.tasks;
+    model.iterations = fit.iterations;
+    model.converged = fit.converged;
+    model.problem = fit.problem;
+    model.alternativesPerTask = fit.tasks > 0 ? alternativesTimesTasks / static_cast<double>(fit.tasks) : 0;
+    const auto columnOf = [&](std::int32_t item) { return item == items ? 0 : std::int64_t{item}; };
+    if (fit.reference >= 0) {
+        model.reference = fit.reference == 0 ? items : static_cast<std::int32_t>(fit.reference);
+    }
+
+    double sum = 0;
+    int finite = 0;
+    for (ItemScore& score : scores.items) {
+        if (score.shown > 0) {
+            score.standardized = static_cast<double>(score.best - score.worst) / static_cast<double>(score.shown);
+        }
+        const auto column = static_cast<std::size_t>(columnOf(score.item));
+        score.fit = fit.fit[column];
+        if (fit.converged && (score.fit == ColumnFit::Estimated || score.fit == ColumnFit::Reference)) {
+            score.estimate = fit.estimate[column];
+            if (score.fit == ColumnFit::Estimated) {
+                score.standardError = fit.standardError[column];
+            }
+            sum += *score.estimate;
+            ++finite;
+        }
+    }
+    double scaleSum = 0;
+    for (ItemScore& score : scores.items) {
+        if (score.estimate) {
+            score.zeroCentred = *score.estimate - sum / finite;
+            const double e = std::exp(*score.zeroCentred);
+            score.probabilityScale = e / (e + model.alternativesPerTask - 1);
+            scaleSum += *score.probabilityScale;
+        }
+    }
+    for (ItemScore& score : scores.items) {
+        if (score.probabilityScale) {
+            *score.probabilityScale *= 100 / scaleSum;
+        }
+    }
+
+    DescribeItemsWithoutEstimate(fit, scores.items, answerType, items, scores.notes);
+    if (fit.problem != FitProblem::None) {
+        scores.notes.push_back(ProblemNote(fit.problem));
+    }
+    return scores;
+}
+
+}  // namespace tallyforge

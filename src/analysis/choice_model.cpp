@@ -1,0 +1,371 @@
+#include "analysis/choice_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tallyforge {
+
+namespace {
+
+constexpr double kGradientTolerance = 1e-8;
+constexpr int kMaxIterations = 100;
+constexpr int kMaxHalvings = 60;
+// A standard error this large means the likelihood is flat along some direction: the estimates are running
+// off to infinity together, however slowly the gradient shows it.
+constexpr double kLargestCredibleStandardError = 1e3;
+
+// Per group, which alternatives are still in play once separated columns have been set aside.
+using Alive = std::vector<std::vector<char>>;
+
+std::int64_t Total(const ChoiceGroup& group) {
+    std::int64_t total = 0;
+    for (const std::int64_t n : group.chosen) {
+        total += n;
+    }
+    return total;
+}
+
+// Sums per column over one group's alternatives in play, with a scratch array that is cleared as it is read.
+class ColumnSums {
+public:
+    explicit ColumnSums(std::int64_t columns) : sum(static_cast<std::size_t>(columns) + 1, 0.0), seen(sum.size(), 0) {}
+
+    void Add(std::int64_t column, double value) {
+        const auto c = static_cast<std::size_t>(column);
+        if (seen[c] == 0) {
+            seen[c] = 1;
+            touched.push_back(column);
+        }
+        sum[c] += value;
+    }
+    const std::vector<std::int64_t>& Columns() const { return touched; }
+    double Of(std::int64_t column) const { return sum[static_cast<std::size_t>(column)]; }
+    void Clear() {
+        for (const std::int64_t c : touched) {
+            sum[static_cast<std::size_t>(c)] = 0;
+            seen[static_cast<std::size_t>(c)] = 0;
+        }
+        touched.clear();
+    }
+
+private:
+    std::vector<double> sum;
+    std::vector<char> seen;
+    std::vector<std::int64_t> touched;
+};
+
+// Finds the columns that the answers separate from all others, one round at a time, since setting one aside
+// can leave another separated, and removes their alternatives from play. Returns which columns are compared
+// with another in the tasks that remain.
+std::vector<char> SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t columns, Alive& alive,
+                                    ChoiceModelFit& fit) {
+    const auto n = static_cast<std::size_t>(columns) + 1;
+    ColumnSums chosenOn(columns);
+    while (true) {
+        std::vector<char> compared(n, 0);
+        std::vector<char> canFall(n, 1);  // its estimate can run to minus infinity without losing likelihood
+        std::vector<char> canRise(n, 1);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const ChoiceGroup& group = groups[g];
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                if (alive[g][j] != 0) {
+                    chosenOn.Add(group.column[j], static_cast<double>(group.chosen[j]));
+                }
+            }
+            const std::int64_t total = Total(group);
+            if (chosenOn.Columns().size() > 1 && total > 0) {
+                for (const std::int64_t c : chosenOn.Columns()) {
+                    const auto on = static_cast<std::int64_t>(chosenOn.Of(c));
+                    const bool never = on == 0;
+                    const bool always = on == total;
+                    const auto i = static_cast<std::size_t>(c);
+                    compared[i] = 1;
+                    canFall[i] = static_cast<char>(canFall[i] != 0 && (group.sign > 0 ? never : always));
+                    canRise[i] = static_cast<char>(canRise[i] != 0 && (group.sign > 0 ? always : never));
+                }
+            }
+            chosenOn.Clear();
+        }
+        std::vector<std::int64_t> found;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (compared[i] != 0 && fit.fit[i] == ColumnFit::Estimated && (canFall[i] != 0 || canRise[i] != 0)) {
+                fit.fit[i] = canFall[i] != 0 ? ColumnFit::BelowAll : ColumnFit::AboveAll;
+                found.push_back(static_cast<std::int64_t>(i));
+            }
+        }
+        if (found.empty()) {
+            return compared;
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const ChoiceGroup& group = groups[g];
+            for (const std::int64_t c : found) {
+                const bool present = [&] {
+                    for (std::size_t j = 0; j < group.column.size(); ++j) {
+                        if (alive[g][j] != 0 && group.column[j] == c) {
+                            return true;
+                        }
+                    }
+                    return false;
+                }();
+                if (!present) {
+                    continue;
+                }
+                const bool utilityRises =
+                    (fit.fit[static_cast<std::size_t>(c)] == ColumnFit::AboveAll) == (group.sign > 0);
+                for (std::size_t j = 0; j < group.column.size(); ++j) {
+                    // A rising alternative takes all the probability from the others; a falling one loses its own.
+                    if (utilityRises ? group.column[j] != c : group.column[j] == c) {
+                        alive[g][j] = 0;
+                    }
+                }
+            }
+        }
+        fit.separated.push_back(std::move(found));
+    }
+}
+
+struct Evaluation {
+    double logLikelihood = 0;
+    std::vector<double> gradient;
+    std::vector<double> information;  // the negative Hessian, row by row
+};
+
+class Likelihood {
+public:
+    Likelihood(const std::vector<ChoiceGroup>& choiceGroups, const Alive& inPlay,
+               const std::vector<std::int64_t>& parameterOf, std::size_t parameters)
+        : groups(choiceGroups),
+          alive(inPlay),
+          parameter(parameterOf),
+          count(parameters),
+          probabilityOn(static_cast<std::int64_t>(parameterOf.size()) - 1) {}
+
+    // The log-likelihood at beta (per column, 0 where no parameter), with its gradient and information.
+    Evaluation At(const std::vector<double>& beta) {
+        Evaluation e;
+        e.gradient.assign(count, 0.0);
+        e.information.assign(count * count, 0.0);
+        std::vector<double> utility;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const ChoiceGroup& group = groups[g];
+            const std::int64_t total = Total(group);
+            if (total == 0) {
+                continue;
+            }
+            utility.assign(group.column.size(), 0.0);
+            double largest = -std::numeric_limits<double>::infinity();
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                if (alive[g][j] != 0) {
+                    utility[j] = group.sign * beta[static_cast<std::size_t>(group.column[j])];
+                    largest = std::max(largest, utility[j]);
+                }
+            }
+            double sum = 0;
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                if (alive[g][j] != 0) {
+                    sum += std::exp(utility[j] - largest);
+                }
+            }
+            const double logSum = largest + std::log(sum);
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                if (alive[g][j] != 0) {
+                    e.logLikelihood += static_cast<double>(group.chosen[j]) * (utility[j] - logSum);
+                    const std::int64_t p = parameter[static_cast<std::size_t>(group.column[j])];
+                    if (p >= 0) {
+                        probabilityOn.Add(p, std::exp(utility[j] - logSum));
+                        e.gradient[static_cast<std::size_t>(p)] += group.sign * static_cast<double>(group.chosen[j]);
+                    }
+                }
+            }
+            const auto weight = static_cast<double>(total);
+            const std::vector<std::int64_t>& touched = probabilityOn.Columns();
+            for (const std::int64_t a : touched) {
+                const double qa = probabilityOn.Of(a);
+                const auto ia = static_cast<std::size_t>(a);
+                e.gradient[ia] -= group.sign * weight * qa;
+                e.information[ia * count + ia] += weight * qa;
+                for (const std::int64_t b : touched) {
+                    e.information[ia * count + static_cast<std::size_t>(b)] -= weight * qa * probabilityOn.Of(b);
+                }
+            }
+            probabilityOn.Clear();
+        }
+        return e;
+    }
+
+private:
+    const std::vector<ChoiceGroup>& groups;
+    const Alive& alive;
+    const std::vector<std::int64_t>& parameter;
+    std::size_t count;
+    ColumnSums probabilityOn;  // indexed by parameter
+};
+
+// The lower triangle of a symmetric positive definite matrix in place; false when it is not positive
+// definite to working precision.
+bool Cholesky(std::vector<double>& a, std::size_t n) {
+    double largestDiagonal = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        largestDiagonal = std::max(largestDiagonal, a[i * n + i]);
+    }
+    const double floor = largestDiagonal * 1e-14;
+    for (std::size_t j = 0; j < n; ++j) {
+        double d = a[j * n + j];
+        for (std::size_t k = 0; k < j; ++k) {
+            d -= a[j * n + k] * a[j * n + k];
+        }
+        if (!(d > floor)) {
+            return false;
+        }
+        d = std::sqrt(d);
+        a[j * n + j] = d;
+        for (std::size_t i = j + 1; i < n; ++i) {
+            double s = a[i * n + j];
+            for (std::size_t k = 0; k < j; ++k) {
+                s -= a[i * n + k] * a[j * n + k];
+            }
+            a[i * n + j] = s / d;
+        }
+    }
+    return true;
+}
+
+std::vector<double> Solve(const std::vector<double>& l, std::size_t n, std::vector<double> x) {
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < i; ++k) {
+            x[i] -= l[i * n + k] * x[k];
+        }
+        x[i] /= l[i * n + i];
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t k = i + 1; k < n; ++k) {
+            x[i] -= l[k * n + i] * x[k];
+        }
+        x[i] /= l[i * n + i];
+    }
+    return x;
+}
+
+double LargestMagnitude(const std::vector<double>& v) {
+    double m = 0;
+    for (const double x : v) {
+        m = std::max(m, std::abs(x));
+    }
+    return m;
+}
+
+}  // namespace
+
+ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64_t columns) {
+    const auto n = static_cast<std::size_t>(columns) + 1;
+    ChoiceModelFit fit;
+    fit.fit.assign(n, ColumnFit::Estimated);
+    fit.estimate.assign(n, 0.0);
+    fit.standardError.assign(n, 0.0);
+    for (const ChoiceGroup& group : groups) {
+        const std::int64_t total = Total(group);
+        fit.tasks += total;
+        fit.nullLogLikelihood -= static_cast<double>(total) * std::log(static_cast<double>(group.column.size()));
+    }
+
+    Alive alive(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        alive[g].assign(groups[g].column.size(), 1);
+    }
+    const std::vector<char> compared = SetAsideSeparated(groups, columns, alive, fit);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fit.fit[i] == ColumnFit::Estimated && compared[i] == 0) {
+            fit.fit[i] = ColumnFit::NotCompared;
+        }
+    }
+    // Column 0 when it has an estimate; otherwise the highest column that has one.
+    fit.reference = -1;
+    for (std::size_t i = n; i-- > 0;) {
+        if (fit.fit[i] == ColumnFit::Estimated && (i == 0 || fit.reference < 0)) {
+            fit.reference = static_cast<std::int64_t>(i);
+        }
+    }
+    std::vector<std::int64_t> parameterOf(n, -1);
+    std::vector<std::int64_t> columnOf;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fit.fit[i] == ColumnFit::Estimated && static_cast<std::int64_t>(i) != fit.reference) {
+            parameterOf[i] = static_cast<std::int64_t>(columnOf.size());
+            columnOf.push_back(static_cast<std::int64_t>(i));
+        }
+    }
+    if (fit.reference >= 0) {
+        fit.fit[static_cast<std::size_t>(fit.reference)] = ColumnFit::Reference;
+    }
+    const std::size_t p = columnOf.size();
+    if (static_cast<std::int64_t>(p) > kMaxFittedColumns) {
+        fit.problem = FitProblem::TooManyColumns;
+        return fit;
+    }
+
+    Likelihood likelihood(groups, alive, parameterOf, p);
+    std::vector<double> beta(n, 0.0);
+    Evaluation current = likelihood.At(beta);
+    while (true) {
+        if (LargestMagnitude(current.gradient) < kGradientTolerance) {
+            fit.converged = true;
+            break;
+        }
+        if (fit.iterations == kMaxIterations) {
+            fit.problem = FitProblem::IterationLimit;
+            break;
+        }
+        std::vector<double> factor = current.information;
+        if (!Cholesky(factor, p)) {
+            fit.problem = FitProblem::Singular;
+            break;
+        }
+        std::vector<double> step = Solve(factor, p, current.gradient);
+        std::vector<double> trialBeta = beta;
+        Evaluation trial;
+        for (int halving = 0;; ++halving) {
+            for (std::size_t k = 0; k < p; ++k) {
+                trialBeta[static_cast<std::size_t>(columnOf[k])] =
+                    beta[static_cast<std::size_t>(columnOf[k])] + step[k];
+            }
+            trial = likelihood.At(trialBeta);
+            // A full step from a concave likelihood only fails to rise far from the optimum, or by rounding
+            // right at it.
+            if (trial.logLikelihood >= current.logLikelihood - 1e-12 * std::abs(current.logLikelihood) ||
+                halving == kMaxHalvings) {
+                break;
+            }
+            for (double& s : step) {
+                s /= 2;
+            }
+        }
+        beta = std::move(trialBeta);
+        current = std::move(trial);
+        ++fit.iterations;
+    }
+    fit.logLikelihood = current.logLikelihood;
+    if (!fit.converged) {
+        return fit;
+    }
+    std::vector<double> factor = current.information;
+    if (!Cholesky(factor, p)) {
+        fit.converged = false;
+        fit.problem = FitProblem::Singular;
+        return fit;
+    }
+    for (std::size_t k = 0; k < p; ++k) {
+        std::vector<double> unit(p, 0.0);
+        unit[k] = 1;
+        const double variance = Solve(factor, p, std::move(unit))[k];
+        const auto c = static_cast<std::size_t>(columnOf[k]);
+        fit.estimate[c] = beta[c];
+        fit.standardError[c] = std::sqrt(variance);
+        if (!(fit.standardError[c] <= kLargestCredibleStandardError)) {
+            fit.converged = false;
+            fit.problem = FitProblem::NoSettle;
+        }
+    }
+    return fit;
+}
+
+}  // namespace tallyforge

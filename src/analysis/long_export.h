@@ -1,0 +1,26 @@
+#pragma once
+
+// The tasks of the task file in long form, one CSV row per alternative, for the choice-model packages of R
+// and Python: respondent,version,set,task,kind,position,item,sign,chosen,i1,...,i<N-1>.
+
+#include <cstdint>
+
+#include "convert/conversion_request.h"
+
+namespace tallyforge {
+
+class OutputTextFile;
+struct ReadStudy;
+
+struct ExportSummary {
+    std::int64_t tasks = 0;  // written
+    std::int64_t rows = 0;
+    std::int64_t tasksLeftOut = 0;  // without a chosen alternative
+};
+
+// Writes the header and every task with a chosen alternative, in the task file's order and numbering, with
+// its columns coded as the task file codes them. Lines end in a line feed.
+ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
+                              AnswerCoding answerCoding);
+
+}  // namespace tallyforge

@@ -1,0 +1,36 @@
+#pragma once
+
+// The scores of a study as a terminal table, CSV, JSON and a self-contained HTML page. All UTF-8.
+
+#include <string>
+#include <vector>
+
+#include "analysis/best_worst_scores.h"
+#include "convert/conversion_request.h"
+
+namespace tallyforge {
+
+// A table sorted by probability-scaled score, the model and, in words, what has no estimate.
+std::string ScoresText(const BestWorstScores& scores);
+
+// One row per item, in item order, with a header; an empty field where a value does not exist.
+std::string ScoresCsv(const BestWorstScores& scores);
+
+// One object: "items" (per item, in item order), "model" and "notes", ending with a line feed.
+std::string ScoresJson(const BestWorstScores& scores);
+
+// What the page says about the study besides the scores: the files as the user named them, and the lines of
+// the study check.
+struct ReportContext {
+    std::u16string designName;
+    std::u16string respondentName;
+    AnswerCoding answerCoding = AnswerCoding::Positions;
+    std::vector<std::string> checkWarnings;
+    std::vector<std::string> checkHints;
+};
+
+// One page with nothing from elsewhere (no script, font or style sheet): the study, the check's warnings and
+// hints, a bar chart of the probability-scaled scores in inline SVG and the table of counts and estimates.
+std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& context);
+
+}  // namespace tallyforge
