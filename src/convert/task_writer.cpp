@@ -36,19 +36,6 @@ std::int64_t Width(const DesignVersion& version) {
     return static_cast<std::int64_t>(version.GetNumItems()) - 1;
 }
 
-std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, bool itemNumbers) {
-    if (!itemNumbers) {
-        return answer;
-    }
-    std::int32_t position = 0;
-    for (std::int32_t j = 0; j < set.GetSize(); ++j) {
-        if (set.ItemAt(j) == answer) {
-            position = j + 1;  // the last position that shows the item wins
-        }
-    }
-    return position;
-}
-
 // Writes into the task file, or into a string when a version's tasks are composed once for reuse.
 class StringSink {
 public:
@@ -119,8 +106,8 @@ public:
                                                 std::int64_t{version.GetNumSets()} * tasksPerSet, 0});
     }
 
-    void ChoiceLine(const DesignSet& set, std::int32_t answer, bool itemNumbers) {
-        NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answer, itemNumbers), 99});
+    void ChoiceLine(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
+        NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answer, coding), 99});
     }
 
 private:
@@ -128,6 +115,19 @@ private:
 };
 
 }  // namespace
+
+std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
+    if (coding == AnswerCoding::Positions) {
+        return answer;
+    }
+    std::int32_t position = 0;
+    for (std::int32_t j = 0; j < set.GetSize(); ++j) {
+        if (set.ItemAt(j) == answer) {
+            position = j + 1;  // the last position that shows the item wins
+        }
+    }
+    return position;
+}
 
 TaskFileWriter::TaskFileWriter(OutputTextFile& output, const Design& studyDesign, AnswerType answerType,
                                AnswerCoding coding, std::uint64_t cacheBytes)
@@ -181,7 +181,6 @@ std::int64_t TaskFileWriter::Write(std::int32_t respondentNumber, std::span<cons
     }
     const std::vector<std::string>* composed = ComposedTasks(versionIndex);
     const std::int64_t width = Width(version);
-    const bool itemNumbers = answerCoding == AnswerCoding::ItemNumbers;
     LineComposer<OutputTextFile> out(file);
     out.HeaderLine(respondentNumber, version, tasksPerSet);
     std::size_t k = 0;
@@ -193,7 +192,7 @@ std::int64_t TaskFileWriter::Write(std::int32_t respondentNumber, std::span<cons
             } else {
                 out.TaskLines(set, version.GetItemsPerSet(), width, task == 1);
             }
-            out.ChoiceLine(set, answers[k], itemNumbers);
+            out.ChoiceLine(set, answers[k], answerCoding);
         }
     }
     return tasks;

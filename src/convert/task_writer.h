@@ -15,8 +15,14 @@
 namespace tallyforge {
 
 class Design;
+class DesignSet;
 class DesignVersion;
 class OutputTextFile;
+
+// The position (from 1) of the alternative that an answer picks in a set, as the choice line gives it: a
+// position answer as it is, unchecked; an item-number answer as the last position that shows the item, 0
+// when none does (a missing answer among them).
+std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding);
 
 // Writes the blocks of one conversion. The task lines and alternative lines of a version are the same for
 // every respondent who saw it, so they are composed once per version and copied; only the header and the
