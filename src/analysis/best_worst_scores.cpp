@@ -132,7 +132,7 @@ BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, Ans
             bool answered = false;
             for (int task = 0; task < tasksPerSet; ++task, ++k) {
                 const std::int32_t answer = respondent.answers[k];
-                const std::int32_t position = ChosenPosition(set, answer, answerCoding);
+                const std::int32_t position = ChoicePosition(set, answer, answerCoding);
                 ++figures.tasks;
                 if (position >= 1 && position <= alternatives) {
                     ++slots[1 + std::int64_t{task} * alternatives + position - 1];

@@ -130,7 +130,7 @@ ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, Answ
         for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
             const DesignSet& set = version.GetSet(i);
             for (int task = 0; task < tasksPerSet; ++task, ++k) {
-                const std::int32_t chosen = ChosenPosition(set, respondent.answers[k], answerCoding);
+                const std::int32_t chosen = ChoicePosition(set, respondent.answers[k], answerCoding);
                 if (chosen < 1 || chosen > alternatives) {
                     ++summary.tasksLeftOut;
                     continue;

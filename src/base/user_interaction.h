@@ -4,6 +4,7 @@
 // interface, which every reader and the job receive explicitly. The desktop program answers with dialogs,
 // the command line with standard error and its options, the tests with a recording fake.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ struct DesignParams {
     std::int32_t numItemsPerSet = 0;
 };
 
+// The long parts of a conversion or a check, for a progress display.
+enum class ProgressStage {
+    ReadingRespondents,  // done and total in bytes of the respondent file; total 0 when not known
+    WritingTaskFile,     // done and total in respondents
+};
+
 class UserInteraction {
 public:
     virtual ~UserInteraction() = default;
@@ -29,6 +36,33 @@ public:
     // Lets the user confirm the counts found in a version-2 design; the confirmed number of items, or
     // nothing when the user cancelled.
     virtual std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) = 0;
+    // How far a long stage has come. Called often, though not for every line; showing nothing is fine.
+    virtual void ShowProgress(ProgressStage /*stage*/, std::int64_t /*done*/, std::int64_t /*total*/) {}
+};
+
+// Passes a stage's progress on in steps of about a 256th of the total (256 KiB when the total is not
+// known), so that the work does not pay for a call per line.
+class ProgressReporter {
+public:
+    ProgressReporter(UserInteraction& user, ProgressStage shown, std::int64_t of)
+        : ui(user),
+          stage(shown),
+          total(of),
+          step(of > 0 ? std::max<std::int64_t>(of / 256, 1) : 256 * 1024),
+          next(step) {}
+    void Update(std::int64_t done) {
+        if (done >= next) {
+            ui.ShowProgress(stage, done, total);
+            next = done + step;
+        }
+    }
+
+private:
+    UserInteraction& ui;
+    ProgressStage stage;
+    std::int64_t total;
+    std::int64_t step;
+    std::int64_t next;
 };
 
 }  // namespace tallyforge

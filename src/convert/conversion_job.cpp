@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "convert/respondent_check.h"
 #include "convert/task_writer.h"
 #include "design/design_loader.h"
 #include "files/file_system.h"
@@ -24,20 +25,11 @@ std::vector<std::int32_t> CheckRespondents(UserInteraction& ui, const Design& de
     std::vector<std::int32_t> versionOf(static_cast<std::size_t>(list.GetCount()));
     for (std::int32_t r = 0; r < list.GetCount(); ++r) {
         const RespondentView respondent = list.At(r);
-        const std::int32_t position = versions.Find(respondent.versionNumber);
-        if (position < 0) {
-            throw InvalidArgumentError();
+        const RespondentFit fit = FitRespondent(design, versions, respondent, answerType);
+        if (fit.fault != RespondentFault::None) {
+            ReportAndAbort(ui, FaultMessage(fit, respondent));
         }
-        const DesignVersion& version = design.VersionAt(position);
-        const std::int64_t expected = std::int64_t{version.GetNumSets()} * TasksPerSet(answerType);
-        const auto found = static_cast<std::int64_t>(respondent.answers.size());
-        if (expected != found) {
-            ReportAndAbort(ui, FormatText(messages::kWrongAnswerCount, {respondent.respondentNumber, expected, found}));
-        }
-        if (version.GetNumItems() < 1 && version.GetNumSets() > 0 && version.GetItemsPerSet() > 0) {
-            throw InvalidArgumentError();  // no alternative line can be laid out for fewer than one item
-        }
-        versionOf[static_cast<std::size_t>(r)] = position;
+        versionOf[static_cast<std::size_t>(r)] = fit.versionIndex;
     }
     return versionOf;
 }
@@ -67,10 +59,12 @@ std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const Conver
         }
         TaskFileWriter writer(*file, design, request.answerType, request.answerCoding);
         ConversionSummary summary;
+        ProgressReporter progress(ui, ProgressStage::WritingTaskFile, list.GetCount());
         for (std::int32_t r = 0; r < list.GetCount() && !file->Failed(); ++r) {
             const RespondentView respondent = list.At(r);
             summary.tasksWritten +=
                 writer.Write(respondent.respondentNumber, respondent.answers, versionOf[static_cast<std::size_t>(r)]);
+            progress.Update(r + 1);
         }
         file->Close();
         if (file->Failed()) {

@@ -107,7 +107,7 @@ public:
     }
 
     void ChoiceLine(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
-        NumbersLine(std::array<std::int64_t, 2>{ChosenPosition(set, answer, coding), 99});
+        NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answer, coding), 99});
     }
 
 private:
@@ -116,7 +116,7 @@ private:
 
 }  // namespace
 
-std::int32_t ChosenPosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
+std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
     if (coding == AnswerCoding::Positions) {
         return answer;
     }

@@ -19,9 +19,10 @@ class DesignSet;
 class DesignVersion;
 class OutputTextFile;
 
-// The position (from 1) that a task's choice line gives for an answer: the answer itself when answers are
-// positions, unchecked; for an item number, the last position that shows the item, 0 when none does.
-std::int32_t ChosenPosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding);
+// The position (from 1) of the alternative that an answer picks in a set, as the choice line gives it: a
+// position answer as it is, unchecked; an item-number answer as the last position that shows the item, 0
+// when none does (a missing answer among them).
+std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding);
 
 // The column (1 to width) in which an alternative line of width values, one less than the version's number
 // of items, marks the item; 0 for the last item, the reference, and for any number outside the version's

@@ -28,4 +28,9 @@ bool SameFile(std::u16string_view a, std::u16string_view b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::int64_t RegularFileSize(std::u16string_view path) {
+    struct stat info {};
+    return ::stat(ToUtf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) ? std::int64_t{info.st_size} : 0;
+}
+
 }  // namespace tallyforge

@@ -36,6 +36,10 @@ RespondentView RespondentList::At(std::int32_t position) const {
 }
 
 std::int32_t RespondentList::Add(const RespondentRecord& record) {
+    return Add(RespondentView{record.respondentNumber, record.versionNumber, record.answers});
+}
+
+std::int32_t RespondentList::Add(const RespondentView& record) {
     const std::uint64_t used = (respondentNumbers.size() + versionNumbers.size()) * sizeof(std::int32_t) +
                                answerStarts.size() * sizeof(std::size_t) + answers.size() * sizeof(std::int32_t);
     RequireStorage(record.answers.size() * sizeof(std::int32_t) + 2 * sizeof(std::int32_t) + sizeof(std::size_t), 1,

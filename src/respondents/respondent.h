@@ -59,6 +59,7 @@ public:
     RespondentView At(std::int32_t position) const;
     // Appends a copy and returns its position. OutOfMemoryError beyond the storage budget.
     std::int32_t Add(const RespondentRecord& record);
+    std::int32_t Add(const RespondentView& record);
     void RemoveAll() noexcept;
 
 private:

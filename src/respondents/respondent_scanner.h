@@ -1,0 +1,86 @@
+#pragma once
+
+// Reads the respondent file line by line and tells each respondent line and each problem as it meets it.
+// A conversion stops at the first problem; a check reads on, so that one pass finds every problem.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "respondents/respondent.h"
+
+namespace tallyforge {
+
+class InputTextFile;
+class UserInteraction;
+
+enum class RespondentReadProblemKind {
+    NonnumericField,   // a field that does not begin with a digit; the line gives no respondent
+    DataAfterEnd,      // a line with fewer than three fields, and respondent data after it
+    DataAfterEndMark,  // an end-of-file character (0x1A), and respondent data after it
+    NoRespondents,     // the file holds bytes but not one respondent line
+};
+
+struct RespondentReadProblem {
+    RespondentReadProblemKind kind{};
+    std::optional<std::int32_t> line;        // the line the message is about; none for the whole file
+    std::optional<std::int32_t> respondent;  // the line's first field, when it is a number
+    std::u16string message;                  // exactly what a conversion shows
+};
+
+// Opens the respondent file for a scan: reports a missing file and a UTF-16 file and aborts; throws
+// FileError when it cannot be opened.
+std::unique_ptr<InputTextFile> OpenRespondentFile(UserInteraction& ui, std::u16string_view path);
+
+class RespondentScanner {
+public:
+    // The file must outlive the scanner and be read from its start.
+    RespondentScanner(InputTextFile& file, std::u16string_view delimiters);
+
+    enum class Step { Respondent, Problem, End };
+    // Reads on to the next respondent line or problem. After a problem the scan goes on with the next line;
+    // after data that followed the end of the data, that data is read as respondent lines again.
+    Step Next();
+
+    // The respondent line just read, valid until the next call.
+    RespondentView Respondent() const;
+    std::int32_t Line() const noexcept { return lineNumber; }
+    // The problem just met, valid until the next call.
+    const RespondentReadProblem& Problem() const noexcept { return problem; }
+    // The trimmed text of the line the last problem stands on (for the end-of-data problems, the line that
+    // ended the data); empty when it has none.
+    std::u16string_view ProblemLineText() const noexcept { return problemLine; }
+    // Bytes of the file taken so far, near enough for showing progress.
+    std::int64_t BytesTaken() const noexcept { return bytesTaken; }
+
+private:
+    Step Report(RespondentReadProblemKind kind, std::optional<std::int32_t> line,
+                std::optional<std::int32_t> respondent, std::u16string message);
+    // Splits the current line into fields; a problem when a field is not numeric.
+    bool SplitFields();
+
+    InputTextFile& file;
+    std::u16string delimiters;
+    std::u16string line;
+    std::vector<std::int32_t> fields;  // each field's value, not its text
+    std::int32_t lineNumber = 0;
+    std::int32_t position = 0;  // where the field split stopped on the current line
+    bool lastLineEnded = false;
+    bool heldBytes = false;
+    bool sawRespondent = false;
+    bool sawProblem = false;
+    bool pendingLine = false;  // the line read is data after the end, still to be read as respondent data
+    bool finished = false;
+    std::int32_t endLine = 0;  // the line that ended the data, while no data has followed it
+    std::optional<std::int32_t> endRespondent;
+    std::u16string endLineText;
+    std::int64_t bytesTaken = 0;
+    RespondentReadProblem problem;
+    std::u16string problemLine;
+};
+
+}  // namespace tallyforge
