@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/errors.h"
+#include "base/failure.h"
 #include "base/messages.h"
 #include "convert/conversion_job.h"
 #include "convert/task_writer.h"
@@ -244,6 +245,13 @@ BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, Ans
         scores.notes.push_back(ProblemNote(fit.problem));
     }
     return scores;
+}
+
+std::optional<BestWorstScores> ScoreStudy(UserInteraction& ui, const ConversionRequest& request) {
+    return RunJob(ui, [&] {
+        const ReadStudy study = ReadAndCheckStudy(ui, request);
+        return ComputeScores(study, request.answerType, request.answerCoding);
+    });
 }
 
 }  // namespace tallyforge

@@ -14,6 +14,7 @@
 namespace tallyforge {
 
 struct ReadStudy;
+class UserInteraction;
 
 struct ItemScore {
     std::int32_t item = 0;
@@ -62,5 +63,9 @@ struct BestWorstScores {
 
 // Counts and fit of a study read and checked as a conversion does.
 BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, AnswerCoding answerCoding);
+
+// A whole job: reads the study as a conversion does and computes its scores; nothing when the user has been
+// told, exactly as a conversion tells, why the study cannot be read.
+std::optional<BestWorstScores> ScoreStudy(UserInteraction& ui, const ConversionRequest& request);
 
 }  // namespace tallyforge

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/result_file.h"
+#include "base/failure.h"
 #include "convert/conversion_job.h"
 #include "convert/task_writer.h"
 #include "design/design.h"
@@ -147,6 +149,17 @@ ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, Answ
         }
     }
     return summary;
+}
+
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request) {
+    return RunJob(ui, [&] {
+        const ReadStudy study = ReadAndCheckStudy(ui, request);
+        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
+        ExportSummary summary;
+        WriteAndCloseResultFile(
+            ui, *file, [&] { summary = WriteLongExport(*file, study, request.answerType, request.answerCoding); });
+        return summary;
+    });
 }
 
 }  // namespace tallyforge

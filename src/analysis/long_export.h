@@ -4,6 +4,7 @@
 // and Python: respondent,version,set,task,kind,position,item,sign,chosen,i1,...,i<N-1>.
 
 #include <cstdint>
+#include <optional>
 
 #include "convert/conversion_request.h"
 
@@ -11,6 +12,7 @@ namespace tallyforge {
 
 class OutputTextFile;
 struct ReadStudy;
+class UserInteraction;
 
 struct ExportSummary {
     std::int64_t tasks = 0;  // written
@@ -22,5 +24,9 @@ struct ExportSummary {
 // its columns coded as the task file codes them. Lines end in a line feed.
 ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
                               AnswerCoding answerCoding);
+
+// A whole job: reads the study as a conversion does and writes its export to the request's output path;
+// nothing when the user has been told why not.
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request);
 
 }  // namespace tallyforge

@@ -6,6 +6,8 @@
 
 #include "cli/command.h"
 #include "cli/convert_command.h"
+#include "cli/export_command.h"
+#include "cli/scores_command.h"
 
 namespace tallyforge {
 
@@ -37,6 +39,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CLI::App* withoutSubcommand = program.add_option_group("Without a subcommand", "converts, as convert does");
     const std::vector<Command> commands = {
         AddConvertCommand(program, *withoutSubcommand, out, err),
+        AddScoresCommand(program, out, err),
+        AddExportCommand(program, out, err),
     };
     for (const Command& command : commands) {
         // With a subcommand, the options of the form without one are neither required nor allowed.

@@ -1,0 +1,34 @@
+#include "analysis/result_file.h"
+
+#include "base/failure.h"
+#include "base/messages.h"
+#include "files/file_system.h"
+
+namespace tallyforge {
+
+std::unique_ptr<OutputTextFile> CreateResultFile(UserInteraction& ui, const ConversionRequest& request) {
+    if (SameFile(request.outputPath, request.designPath) || SameFile(request.outputPath, request.respondentPath)) {
+        ReportAndAbort(ui, messages::kResultIsAnInput);
+    }
+    std::unique_ptr<OutputTextFile> file = CreateOutputText(request.outputPath);
+    if (!file) {
+        ReportAndAbort(ui, messages::kResultNotCreated);
+    }
+    return file;
+}
+
+void ReportResultWriteFailed(UserInteraction& ui) {
+    ReportAndAbort(ui, messages::kResultWriteFailed);
+}
+
+bool WriteResultFile(UserInteraction& ui, const ConversionRequest& request, std::string_view bytes) {
+    return RunJob(ui,
+                  [&] {
+                      const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
+                      WriteAndCloseResultFile(ui, *file, [&] { file->WriteBytes(bytes); });
+                      return true;
+                  })
+        .has_value();
+}
+
+}  // namespace tallyforge

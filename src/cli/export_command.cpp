@@ -1,0 +1,59 @@
+#include "cli/export_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "analysis/long_export.h"
+#include "base/encoding.h"
+#include "base/messages.h"
+#include "cli/cli.h"
+#include "cli/command_line_interaction.h"
+#include "cli/study_options.h"
+#include "text/text_ops.h"
+
+namespace tallyforge {
+
+namespace {
+
+struct ExportOptions {
+    StudyOptions study;
+    std::string output;
+};
+
+int Export(const ExportOptions& options, std::ostream& out, std::ostream& err) {
+    CommandLineInteraction ui(err, options.study.items);
+    ConversionRequest request = ToRequest(options.study);
+    request.outputPath = FromUtf8(options.output);
+    const std::optional<ExportSummary> summary = ExportStudy(ui, request);
+    if (!summary) {
+        return kExitFailed;
+    }
+    if (summary->tasksLeftOut > 0) {
+        ui.ShowMessage(FormatText(messages::kTasksLeftOut, {summary->tasksLeftOut}));
+    }
+    out << "Wrote " << summary->tasks << (summary->tasks == 1 ? " task" : " tasks") << " (" << summary->rows
+        << (summary->rows == 1 ? " row" : " rows") << ") to " << options.output << '\n';
+    return kExitWritten;
+}
+
+}  // namespace
+
+Command AddExportCommand(CLI::App& program, std::ostream& out, std::ostream& err) {
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* command = program.add_subcommand(
+        "export", "Writes the tasks of the task file in long form, one CSV row per alternative, for R and Python.");
+    AddStudyOptions(*command, options->study);
+    command
+        ->add_option("--output", options->output,
+                     "the CSV file to write: respondent,version,set,task,kind,position,item,\n"
+                     "sign,chosen,i1,...")
+        ->required()
+        ->type_name("PATH");
+    return {command, [options, &out, &err] { return Export(*options, out, err); }};
+}
+
+}  // namespace tallyforge
