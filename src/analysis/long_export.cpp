@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,17 +33,46 @@ std::string_view ZeroRun() {
     return run;
 }
 
-class RowWriter {
+template <class Int>
+void Append(std::string& text, Int value) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+// Rows longer than this are written in pieces and never composed ahead: a study of very many items.
+constexpr std::int64_t kLongestComposedRow = 64 * 1024;
+// The composed rows of all versions together stay below this.
+constexpr std::uint64_t kComposedBytes = std::uint64_t{32} << 20;
+
+// The rows of one task without their first five fields, "position,item,sign,0,i1,...\n" each: the same for
+// every respondent who saw the set, but for the chosen flag.
+struct TaskRows {
+    std::string text;
+    std::vector<std::size_t> rowStart;  // and one past the last row
+    std::vector<std::size_t> chosenAt;  // the offset of each row's chosen flag
+};
+
+class ExportWriter {
 public:
-    RowWriter(OutputTextFile& output, std::int64_t studyWidth) : file(output), width(studyWidth) {}
+    ExportWriter(OutputTextFile& output, const Design& studyDesign, int perSet)
+        : file(output),
+          design(studyDesign),
+          tasksPerSet(perSet),
+          composed(static_cast<std::size_t>(studyDesign.GetVersionCount())) {
+        std::int32_t items = 0;
+        for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+            items = std::max(items, design.VersionAt(v).GetNumItems());
+        }
+        width = std::max<std::int64_t>(std::int64_t{items} - 1, 0);
+    }
 
     void Header() {
-        file.WriteBytes("respondent,version,set,task,kind,position,item,sign,chosen");
-        std::string names;
+        std::string names = "respondent,version,set,task,kind,position,item,sign,chosen";
         for (std::int64_t k = 1; k <= width; ++k) {
             names += ",i";
             Append(names, k);
-            if (names.size() > 64 * 1024) {
+            if (names.size() > kLongestComposedRow) {
                 file.WriteBytes(names);
                 names.clear();
             }
@@ -50,64 +81,149 @@ public:
         file.WriteBytes(names);
     }
 
-    // The start of every row of one task: "respondent,version,set,task,kind,".
-    void BeginTask(std::int32_t respondent, std::int32_t version, std::int32_t set, std::int64_t task, bool worst) {
+    // Writes the rows of one task; chosen is the position (from 1) of the chosen alternative.
+    void Task(std::int32_t respondent, std::int32_t versionNumber, std::int32_t versionIndex, std::int32_t setIndex,
+              std::int64_t taskNumber, int kind, std::int32_t chosen) {
+        const DesignVersion& version = design.VersionAt(versionIndex);
         prefix.clear();
         Append(prefix, respondent);
         prefix += ',';
-        Append(prefix, version);
+        Append(prefix, versionNumber);
         prefix += ',';
-        Append(prefix, set);
+        Append(prefix, setIndex + 1);
         prefix += ',';
-        Append(prefix, task);
-        prefix += worst ? ",worst," : ",best,";
-        sign = worst ? -1 : 1;
-    }
-
-    void Row(std::int32_t position, std::int32_t item, std::int64_t column, bool chosen) {
-        row = prefix;
-        Append(row, position);
-        row += ',';
-        Append(row, item);
-        row += sign < 0 ? ",-1," : ",1,";
-        row += chosen ? '1' : '0';
-        if (column == 0) {
-            Zeros(width);
-        } else {
-            Zeros(column - 1);
-            row += sign < 0 ? ",-1" : ",1";
-            Zeros(width - column);
+        Append(prefix, taskNumber);
+        prefix += kind == 1 ? ",worst," : ",best,";
+        if (2 * width + 40 > kLongestComposedRow) {
+            StreamRows(version, setIndex, kind, chosen);
+            return;
         }
-        row += '\n';
-        file.WriteBytes(row);
+        const TaskRows* rows = Composed(versionIndex, setIndex, kind);
+        if (rows == nullptr) {
+            scratch = Compose(version, setIndex, kind);
+            rows = &scratch;
+        }
+        // One copy of the prefix and of the composed row each, straight into one block for the whole task.
+        const std::size_t alternatives = rows->rowStart.size() - 1;
+        const std::size_t total = rows->text.size() + alternatives * prefix.size();
+        if (buffer.size() < total) {
+            buffer.resize(total);
+        }
+        char* at = buffer.data();
+        for (std::size_t j = 0; j < alternatives; ++j) {
+            std::memcpy(at, prefix.data(), prefix.size());
+            at += prefix.size();
+            const std::size_t length = rows->rowStart[j + 1] - rows->rowStart[j];
+            std::memcpy(at, rows->text.data() + rows->rowStart[j], length);
+            if (static_cast<std::int32_t>(j) + 1 == chosen) {
+                at[rows->chosenAt[j] - rows->rowStart[j]] = '1';
+            }
+            at += length;
+        }
+        file.WriteBytes(std::string_view(buffer.data(), total));
     }
 
 private:
-    template <class Int>
-    static void Append(std::string& text, Int value) {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    // "position,item,sign,"; then the chosen flag; then ",i1,...,iN-1".
+    void RowStart(std::string& out, std::int32_t position, std::int32_t item, int kind) const {
+        Append(out, position);
+        out += ',';
+        Append(out, item);
+        out += kind == 1 ? ",-1," : ",1,";
     }
 
-    void Zeros(std::int64_t count) {
-        const std::string_view run = ZeroRun();
-        while (count > 0) {
-            const auto take = std::min<std::int64_t>(count, static_cast<std::int64_t>(kZeroRunColumns));
-            row.append(run.substr(0, static_cast<std::size_t>(2 * take)));
-            count -= take;
-            if (row.size() > 64 * 1024) {
-                file.WriteBytes(row);  // a study of very many items: never hold a whole row
-                row.clear();
+    // Appends the item columns, calling flush whenever the text grows long.
+    template <class Flush>
+    void ItemColumns(std::string& out, std::int64_t column, int kind, Flush&& flush) const {
+        const auto zeros = [&](std::int64_t count) {
+            const std::string_view run = ZeroRun();
+            while (count > 0) {
+                const auto take = std::min<std::int64_t>(count, static_cast<std::int64_t>(kZeroRunColumns));
+                out.append(run.substr(0, static_cast<std::size_t>(2 * take)));
+                count -= take;
+                flush();
             }
+        };
+        if (column == 0) {
+            zeros(width);
+        } else {
+            zeros(column - 1);
+            out += kind == 1 ? ",-1" : ",1";
+            zeros(width - column);
+        }
+        out += '\n';
+    }
+
+    TaskRows Compose(const DesignVersion& version, std::int32_t setIndex, int kind) const {
+        const DesignSet& set = version.GetSet(setIndex);
+        const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
+        TaskRows rows;
+        for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
+            rows.rowStart.push_back(rows.text.size());
+            RowStart(rows.text, j + 1, set.ItemAt(j), kind);
+            rows.chosenAt.push_back(rows.text.size());
+            rows.text += '0';
+            ItemColumns(rows.text, ItemColumn(set.ItemAt(j), versionWidth), kind, [] {});
+        }
+        rows.rowStart.push_back(rows.text.size());
+        return rows;
+    }
+
+    // The tasks of a version composed once, while they fit the budget; nullptr otherwise.
+    const TaskRows* Composed(std::int32_t versionIndex, std::int32_t setIndex, int kind) {
+        auto& tasks = composed[static_cast<std::size_t>(versionIndex)];
+        if (tasks.empty() && !refused.contains(versionIndex)) {
+            const DesignVersion& version = design.VersionAt(versionIndex);
+            const std::uint64_t bytes = static_cast<std::uint64_t>(version.GetNumSets()) *
+                                        static_cast<std::uint64_t>(tasksPerSet) *
+                                        static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)) *
+                                        static_cast<std::uint64_t>(2 * width + 40);
+            if (bytes > budget) {
+                refused.insert(versionIndex);
+                return nullptr;
+            }
+            budget -= bytes;
+            for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
+                for (int k = 0; k < tasksPerSet; ++k) {
+                    tasks.push_back(Compose(version, i, k));
+                }
+            }
+        }
+        if (tasks.empty()) {
+            return nullptr;
+        }
+        return &tasks[static_cast<std::size_t>(setIndex) * static_cast<std::size_t>(tasksPerSet) +
+                      static_cast<std::size_t>(kind)];
+    }
+
+    // Rows too long to compose: each written in pieces.
+    void StreamRows(const DesignVersion& version, std::int32_t setIndex, int kind, std::int32_t chosen) {
+        const DesignSet& set = version.GetSet(setIndex);
+        const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
+        for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
+            buffer = prefix;
+            RowStart(buffer, j + 1, set.ItemAt(j), kind);
+            buffer += j + 1 == chosen ? '1' : '0';
+            ItemColumns(buffer, ItemColumn(set.ItemAt(j), versionWidth), kind, [&] {
+                if (static_cast<std::int64_t>(buffer.size()) > kLongestComposedRow) {
+                    file.WriteBytes(buffer);
+                    buffer.clear();
+                }
+            });
+            file.WriteBytes(buffer);
         }
     }
 
     OutputTextFile& file;
-    std::int64_t width;
+    const Design& design;
+    int tasksPerSet;
+    std::int64_t width = 0;  // the study's item columns: one less than the largest number of items
+    std::vector<std::vector<TaskRows>> composed;
+    std::set<std::int32_t> refused;
+    std::uint64_t budget = kComposedBytes;
     std::string prefix;
-    std::string row;
-    int sign = 1;
+    std::string buffer;
+    TaskRows scratch;
 };
 
 }  // namespace
@@ -115,19 +231,15 @@ private:
 ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
                               AnswerCoding answerCoding) {
     const Design& design = study.design;
-    std::int32_t items = 0;
-    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
-        items = std::max(items, design.VersionAt(v).GetNumItems());
-    }
-    RowWriter out(file, std::max<std::int64_t>(std::int64_t{items} - 1, 0));
-    out.Header();
     const int tasksPerSet = TasksPerSet(answerType);
+    ExportWriter out(file, design, tasksPerSet);
+    out.Header();
     ExportSummary summary;
     for (std::int32_t r = 0; r < study.respondents.GetCount(); ++r) {
         const RespondentView respondent = study.respondents.At(r);
-        const DesignVersion& version = design.VersionAt(study.versionOf[static_cast<std::size_t>(r)]);
+        const std::int32_t v = study.versionOf[static_cast<std::size_t>(r)];
+        const DesignVersion& version = design.VersionAt(v);
         const std::int32_t alternatives = version.GetItemsPerSet();
-        const std::int64_t width = std::int64_t{version.GetNumItems()} - 1;
         std::size_t k = 0;
         for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
             const DesignSet& set = version.GetSet(i);
@@ -137,12 +249,8 @@ ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, Answ
                     ++summary.tasksLeftOut;
                     continue;
                 }
-                out.BeginTask(respondent.respondentNumber, respondent.versionNumber, i + 1,
-                              static_cast<std::int64_t>(k) + 1, task == 1);
-                for (std::int32_t j = 0; j < alternatives; ++j) {
-                    const std::int32_t item = set.ItemAt(j);
-                    out.Row(j + 1, item, ItemColumn(item, width), j + 1 == chosen);
-                }
+                out.Task(respondent.respondentNumber, respondent.versionNumber, v, i, static_cast<std::int64_t>(k) + 1,
+                         task, chosen);
                 ++summary.tasks;
                 summary.rows += alternatives;
             }
