@@ -286,6 +286,9 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
             fit.reference = static_cast<std::int64_t>(i);
         }
     }
+    if (fit.reference < 0 && fit.fit[0] == ColumnFit::NotCompared) {
+        fit.reference = 0;  // nothing else to compare with, as in a study of one item: the coding's own 0 stands
+    }
     std::vector<std::int64_t> parameterOf(n, -1);
     std::vector<std::int64_t> columnOf;
     for (std::size_t i = 0; i < n; ++i) {
