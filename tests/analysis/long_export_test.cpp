@@ -1,0 +1,172 @@
+// The long export against the task file: the same tasks, numbered alike, with the same columns and the same
+// chosen alternative.
+
+#include "analysis/long_export.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/encoding.h"
+#include "convert/conversion_job.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
+
+namespace tallyforge {
+namespace {
+
+using testing::ReadBytes;
+using testing::RecordingUi;
+using testing::TempDir;
+
+std::vector<std::string> Lines(const std::string& text, const char* end) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    const std::string separator = end;
+    while (at < text.size()) {
+        const std::size_t next = text.find(separator, at);
+        lines.push_back(text.substr(at, next - at));
+        at = next + separator.size();
+    }
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, separator)) {
+        if (!field.empty()) {
+            fields.push_back(field);
+        }
+    }
+    return fields;
+}
+
+TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
+    // Respondent 101 of a 4-item version: set 1 shows items 1, 2, 3 and set 2 items 2, 4, 1; best 2 and
+    // worst 3, then best 4 and worst 1. Written out by hand from that task file's lines.
+    TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 4 1\n");
+    request.respondentPath = dir.Write("answers.txt", "101 1 2 3 4 1\n");
+    request.delimiter = Delimiter::Whitespace;
+    request.answerCoding = AnswerCoding::ItemNumbers;
+    request.outputPath = dir.File("long.csv");
+    RecordingUi ui;
+    const std::optional<ExportSummary> summary = ExportStudy(ui, request);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->tasks, 4);
+    EXPECT_EQ(summary->rows, 12);
+    EXPECT_EQ(summary->tasksLeftOut, 0);
+    EXPECT_EQ(ReadBytes(request.outputPath),
+              "respondent,version,set,task,kind,position,item,sign,chosen,i1,i2,i3\n"
+              "101,1,1,1,best,1,1,1,0,1,0,0\n"
+              "101,1,1,1,best,2,2,1,1,0,1,0\n"
+              "101,1,1,1,best,3,3,1,0,0,0,1\n"
+              "101,1,1,2,worst,1,1,-1,0,-1,0,0\n"
+              "101,1,1,2,worst,2,2,-1,0,0,-1,0\n"
+              "101,1,1,2,worst,3,3,-1,1,0,0,-1\n"
+              "101,1,2,3,best,1,2,1,0,0,1,0\n"
+              "101,1,2,3,best,2,4,1,1,0,0,0\n"
+              "101,1,2,3,best,3,1,1,0,1,0,0\n"
+              "101,1,2,4,worst,1,2,-1,0,0,-1,0\n"
+              "101,1,2,4,worst,2,4,-1,0,0,0,0\n"
+              "101,1,2,4,worst,3,1,-1,1,-1,0,0\n");
+}
+
+// Reads the task file and the export of the same study and compares them task by task.
+void ExpectExportCodesAsTheTaskFile(const std::string& design, const std::string& answers, AnswerType answerType,
+                                    AnswerCoding answerCoding) {
+    TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.txt", design);
+    request.respondentPath = dir.Write("answers.txt", answers);
+    request.answerType = answerType;
+    request.answerCoding = answerCoding;
+    request.outputPath = dir.File("tasks.vek");
+    RecordingUi ui;
+    ASSERT_TRUE(BuildTaskFile(ui, request).has_value()) << (ui.messages.empty() ? "" : ToUtf8(ui.messages[0]));
+    const std::vector<std::string> vek = Lines(ReadBytes(request.outputPath), "\r\n");
+    request.outputPath = dir.File("long.csv");
+    const std::optional<ExportSummary> summary = ExportStudy(ui, request);
+    ASSERT_TRUE(summary.has_value());
+    const std::vector<std::string> rows = Lines(ReadBytes(request.outputPath), "\n");
+    const std::size_t studyWidth = Fields(rows[0], ',').size() - 9;
+
+    std::size_t line = 0;
+    std::size_t row = 1;
+    std::int64_t leftOut = 0;
+    while (line < vek.size()) {
+        const std::vector<std::string> header = Fields(vek[line++], ' ');
+        const int tasks = std::stoi(header[3]);
+        for (int task = 1; task <= tasks; ++task) {
+            const int alternatives = std::stoi(Fields(vek[line], ' ')[0]);
+            const std::size_t first = line + 1;
+            const int chosen = std::stoi(Fields(vek[first + static_cast<std::size_t>(alternatives)], ' ')[0]);
+            line = first + static_cast<std::size_t>(alternatives) + 1;
+            if (chosen < 1 || chosen > alternatives) {
+                ++leftOut;
+                continue;
+            }
+            for (int j = 0; j < alternatives; ++j, ++row) {
+                SCOPED_TRACE("respondent " + header[0] + ", task " + std::to_string(task) + ", alternative " +
+                             std::to_string(j + 1));
+                ASSERT_LT(row, rows.size());
+                const std::vector<std::string> fields = Fields(rows[row], ',');
+                EXPECT_EQ(fields[0], header[0]);
+                EXPECT_EQ(fields[3], std::to_string(task));
+                EXPECT_EQ(fields[5], std::to_string(j + 1));
+                EXPECT_EQ(fields[8], j + 1 == chosen ? "1" : "0");
+                std::vector<std::string> columns = Fields(vek[first + static_cast<std::size_t>(j)], ' ');
+                columns.resize(studyWidth, "0");  // a version of fewer items has fewer columns
+                EXPECT_EQ(std::vector<std::string>(fields.begin() + 9, fields.end()), columns);
+                EXPECT_EQ(fields[7], fields[4] == "best" ? "1" : "-1");
+            }
+        }
+    }
+    EXPECT_EQ(row, rows.size());
+    EXPECT_EQ(summary->tasksLeftOut, leftOut);
+}
+
+TEST(LongExport, CodesEveryTaskAsTheTaskFileDoes) {
+    struct Case {
+        const char* name;
+        std::string design;
+        std::string answers;
+        AnswerType answerType;
+        AnswerCoding answerCoding;
+    };
+    const Case cases[] = {
+        {"versions of different numbers of items, item numbers outside them, a set showing one item twice",
+         "1 2 3 5 0\n1 2 3\n4 5 1\n2 2 3 3 0\n3 1 2\n2 2 0\n", "1,1,1,3,2,2\n2,2,2,1,1,3\n3,1,0,0,3,1\n4,2,2,2,3,2\n",
+         AnswerType::BestAndWorst, AnswerCoding::Positions},
+        {"positions out of range and missing answers", "1 2 3 4 0\n1 2 3\n2 3 4\n", "7,1,4,1,0,2\n8,1,5,3,2,0\n",
+         AnswerType::BestAndWorst, AnswerCoding::Positions},
+        {"item numbers, one not in its set, best only", "1 3 3 4 0\n1 2 3\n2 3 4\n4 1 2\n", "5,1,3,9,2\n6,1,1,4,0\n",
+         AnswerType::BestOnly, AnswerCoding::ItemNumbers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectExportCodesAsTheTaskFile(c.design, c.answers, c.answerType, c.answerCoding);
+    }
+}
+
+TEST(LongExport, RefusesToWriteOverAnInput) {
+    TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.txt", "1 1 2 2 0\n1 2\n");
+    request.respondentPath = dir.Write("answers.txt", "1,1,1,2\n");
+    request.outputPath = request.respondentPath;
+    RecordingUi ui;
+    EXPECT_FALSE(ExportStudy(ui, request).has_value());
+    EXPECT_EQ(ui.messages, std::vector<std::u16string>{u"The output file must not be the design file or the "
+                                                       u"respondent file."});
+    EXPECT_EQ(ReadBytes(request.respondentPath), "1,1,1,2\n");
+}
+
+}  // namespace
+}  // namespace tallyforge
