@@ -1,0 +1,126 @@
+// `scores` and `export` as users run them: the formats, the output file, and a study refused exactly as a
+// conversion refuses it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/encoding.h"
+#include "cli/cli.h"
+#include "support/conversion_processes.h"
+#include "testing/temp_dir.h"
+
+namespace tallyforge {
+namespace {
+
+using testing::CliRun;
+using testing::DataFile;
+using testing::ReadBytes;
+using testing::RunTool;
+using testing::TempDir;
+
+std::vector<std::string> Example(std::vector<std::string> args) {
+    for (const char* option : {"--design", "--respondents"}) {
+        args.push_back(option);
+        args.push_back(ToUtf8(
+            DataFile(std::string("../../examples/") + (option[2] == 'd' ? "design_v2.csv" : "answers_positions.csv"))));
+    }
+    return args;
+}
+
+TEST(ScoresCli, EveryFormat) {
+    struct Case {
+        const char* format;
+        std::string start;
+        std::string contains;
+    };
+    const Case cases[] = {
+        {"text", "Best-worst scores of 6 respondents, 6 items, 48 tasks\n\nItem  Shown  Best  Worst",
+         "item 6 the reference (0)"},
+        {"csv",
+         "item,shown,best,worst,bestMinusWorst,standardized,estimate,standardError,zeroCentred,probabilityScale\n1,12,"
+         "4,5,-1,",
+         "\n6,12,4,1,3,0.25,0,,"},
+        {"json", "{\n  \"items\": [\n    {\n      \"item\": 1,", "\"reference\": 6"},
+        {"html", "<!DOCTYPE html>", "<svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const CliRun run = RunTool(Example({"scores", "--format", c.format}));
+        EXPECT_EQ(run.status, kExitWritten);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.substr(0, c.start.size()), c.start);
+        EXPECT_NE(run.out.find(c.contains), std::string::npos);
+    }
+}
+
+TEST(ScoresCli, TheTextTableIsSortedByScore) {
+    // By the independent fit (tests/data/scores/README.md): item 6 first, then 3 and 4, then 1, then 2 and 5.
+    const CliRun run = RunTool(Example({"scores"}));
+    std::vector<std::string> firstCells;
+    std::size_t at = run.out.find("Prob. scale\n") + 12;
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t end = run.out.find('\n', at);
+        const std::string line = run.out.substr(at, end - at);
+        firstCells.push_back(line.substr(line.find_first_not_of(' '),
+                                         line.find(' ', line.find_first_not_of(' ')) - line.find_first_not_of(' ')));
+        at = end + 1;
+    }
+    EXPECT_EQ(firstCells, (std::vector<std::string>{"6", "3", "4", "1", "2", "5"}));
+}
+
+TEST(ScoresCli, TheHtmlPageNeedsNothingFromElsewhere) {
+    const CliRun run = RunTool(Example({"scores", "--format", "html"}));
+    for (const char* outside : {"<script", "<link", "@import", "url(", "src=", "href="}) {
+        EXPECT_EQ(run.out.find(outside), std::string::npos) << outside;
+    }
+    EXPECT_NE(run.out.find("<table>"), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.size() - 8), "</html>\n");
+}
+
+TEST(ScoresCli, WritesTheReportToTheOutputFile) {
+    TempDir dir;
+    const std::string output = dir.Path() + "/scores.json";
+    const CliRun toFile = RunTool(Example({"scores", "--format", "json", "--output", output}));
+    EXPECT_EQ(toFile.status, kExitWritten);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadBytes(FromUtf8(output)), RunTool(Example({"scores", "--format", "json"})).out);
+}
+
+TEST(ScoresCli, ARefusedStudyGetsTheConversionsMessage) {
+    // The conversion of these files says so; both commands must say exactly the same and end with 1.
+    TempDir dir;
+    std::vector<std::string> args = Example({});
+    args.push_back("--best-only");
+    std::vector<std::string> convertArgs = args;
+    convertArgs.insert(convertArgs.end(), {"--output", dir.Path() + "/out.vek"});
+    const CliRun conversion = RunTool(convertArgs);
+    ASSERT_EQ(conversion.status, kExitFailed);
+    for (const char* command : {"scores", "export"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> commandArgs = args;
+        commandArgs.insert(commandArgs.begin(), command);
+        commandArgs.insert(commandArgs.end(), {"--output", dir.Path() + "/out.csv"});
+        const CliRun run = RunTool(commandArgs);
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_EQ(run.err, conversion.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(testing::Exists(FromUtf8(dir.Path() + "/out.csv")));
+    }
+}
+
+TEST(ExportCli, SaysWhatWasWrittenAndWhatWasLeftOut) {
+    TempDir dir;
+    const std::string design = ToUtf8(dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 3 4\n"));
+    const std::string answers = ToUtf8(dir.Write("answers.csv", "1,1,1,2,3,1\n2,1,0,0,7,1\n"));
+    const std::string output = dir.Path() + "/long.csv";
+    const CliRun run = RunTool({"export", "--design", design, "--respondents", answers, "--output", output});
+    EXPECT_EQ(run.status, kExitWritten);
+    EXPECT_EQ(run.out, "Wrote 5 tasks (15 rows) to " + output + "\n");
+    EXPECT_EQ(run.err, "Left out 3 tasks without a chosen alternative.\n");
+    EXPECT_EQ(RunTool({"export", "--design", design, "--respondents", answers}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace tallyforge
