@@ -1,0 +1,78 @@
+#include "cli/study_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <map>
+
+#include "base/encoding.h"
+
+namespace tallyforge {
+
+namespace {
+
+const std::map<std::string, Delimiter>& DelimiterNames() {
+    static const std::map<std::string, Delimiter> names = {
+        {"comma", Delimiter::Comma},
+        {"semicolon", Delimiter::Semicolon},
+        {"whitespace", Delimiter::Whitespace},
+    };
+    return names;
+}
+
+// Decimal digits only: no sign, no spaces, no octal or hexadecimal prefix.
+std::optional<std::int32_t> ParseItems(const std::string& text) {
+    std::int32_t value = 0;
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+void AddStudyOptions(CLI::App& command, StudyOptions& options) {
+    command
+        .add_option("--design", options.design, "the design file (version 1, or version 2 with a Version,Set header)")
+        ->required()
+        ->type_name("PATH");
+    command.add_option("--respondents", options.respondents, "the respondent answer file, one respondent per line")
+        ->required()
+        ->type_name("PATH");
+    command
+        .add_option("--delimiter", options.delimiter,
+                    "field delimiter of the respondent file: comma (default), semicolon or\n"
+                    "whitespace (spaces and tabs)")
+        ->check(CLI::IsMember(DelimiterNames()).description(""))
+        ->type_name("D");
+    command.add_flag("--best-only", options.bestOnly, "every set has a best answer only (default: best and worst)");
+    command.add_flag("--item-numbers", options.itemNumbers,
+                     "answers are item numbers (default: positions of the alternatives)");
+    const CLI::Validator wholeNumber(
+        [](const std::string& text) {
+            return ParseItems(text) ? std::string() : text + " is not a whole number from 0 to 2147483647";
+        },
+        "");
+    command
+        .add_option_function<std::string>(
+            "--items", [&options](const std::string& text) { options.items = ParseItems(text); },
+            "version-2 designs: the number of items in the study (default: the\n"
+            "largest item number found); ignored for version-1 designs")
+        ->check(wholeNumber)
+        ->type_name("N");
+}
+
+ConversionRequest ToRequest(const StudyOptions& options) {
+    ConversionRequest request;
+    request.designPath = FromUtf8(options.design);
+    request.respondentPath = FromUtf8(options.respondents);
+    request.outputPath = FromUtf8(options.output);
+    request.delimiter = DelimiterNames().at(options.delimiter);
+    request.answerType = options.bestOnly ? AnswerType::BestOnly : AnswerType::BestAndWorst;
+    request.answerCoding = options.itemNumbers ? AnswerCoding::ItemNumbers : AnswerCoding::Positions;
+    return request;
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,33 @@
+#pragma once
+
+// The options that name a study and say how to read it, shared by the subcommands that read one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "convert/conversion_request.h"
+
+namespace CLI {
+class App;
+}  // namespace CLI
+
+namespace tallyforge {
+
+// The options as typed; ToRequest gives them their meaning.
+struct StudyOptions {
+    std::string design;
+    std::string respondents;
+    std::string output;
+    std::string delimiter = "comma";
+    bool bestOnly = false;
+    bool itemNumbers = false;
+    std::optional<std::int32_t> items;
+};
+
+// Adds --design, --respondents, --delimiter, --best-only, --item-numbers and --items.
+void AddStudyOptions(CLI::App& command, StudyOptions& options);
+
+ConversionRequest ToRequest(const StudyOptions& options);
+
+}  // namespace tallyforge
