@@ -327,7 +327,9 @@ std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& conte
     html += "</dl>\n";
 
     html += "<h2>Check</h2>\n";
-    if (context.checkWarnings.empty() && context.checkHints.empty()) {
+    if (!context.checked) {
+        html += "<p class=\"none\">The check could not read the files again, so it is not shown.</p>\n";
+    } else if (context.checkWarnings.empty() && context.checkHints.empty()) {
         html += "<p class=\"none\">The check found nothing to warn about.</p>\n";
     }
     if (!context.checkWarnings.empty()) {

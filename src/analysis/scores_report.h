@@ -25,6 +25,7 @@ struct ReportContext {
     std::u16string designName;
     std::u16string respondentName;
     AnswerCoding answerCoding = AnswerCoding::Positions;
+    bool checked = false;  // whether the check could run; its lines are empty otherwise
     std::vector<std::string> checkWarnings;
     std::vector<std::string> checkHints;
 };

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "cli/check_command.h"
 #include "cli/command.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
@@ -23,7 +24,8 @@ std::string UsageError(const CLI::App* program, const CLI::Error& error) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    const CliStreams streams{out, err, errIsTerminal};
     CLI::App program("Codes every respondent's best-worst answers as discrete-choice tasks in a .vek task file.",
                      kProgram);
     program.set_help_flag("-h,--help", "show this text");
@@ -38,9 +40,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Without a subcommand the program converts: convert's options are the program's own as well.
     CLI::App* withoutSubcommand = program.add_option_group("Without a subcommand", "converts, as convert does");
     const std::vector<Command> commands = {
-        AddConvertCommand(program, *withoutSubcommand, out, err),
-        AddScoresCommand(program, out, err),
-        AddExportCommand(program, out, err),
+        AddConvertCommand(program, *withoutSubcommand, streams),
+        AddCheckCommand(program, streams),
+        AddScoresCommand(program, streams),
+        AddExportCommand(program, streams),
     };
     for (const Command& command : commands) {
         // With a subcommand, the options of the form without one are neither required nor allowed.

@@ -13,7 +13,15 @@ inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs the converter with the arguments after the program name.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Where a command writes: its results to `out`, its messages to `err`. A progress line goes to `err` only
+// when it is a terminal, so that scripts and tests see exactly the messages.
+struct CliStreams {
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;
+};
+
+// Runs the program with the arguments after the program name.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
 }  // namespace tallyforge

@@ -5,9 +5,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <string>
 
-#include "base/encoding.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
 #include "cli/study_options.h"
@@ -17,40 +15,34 @@ namespace tallyforge {
 
 namespace {
 
-// The study's options, and the task file.
-struct ConvertOptions {
-    StudyOptions study;
-    std::string output;
-};
-
-void AddOptions(CLI::App& command, ConvertOptions& options) {
-    AddStudyOptions(command, options.study);
+void AddOptions(CLI::App& command, StudyOptions& options) {
+    AddStudyOptions(command, options);
     command.add_option("--output", options.output, "the task file to write")->required()->type_name("PATH");
 }
 
-int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
-    CommandLineInteraction ui(err, options.study.items);
-    ConversionRequest request = ToRequest(options.study);
-    request.outputPath = FromUtf8(options.output);
-    const std::optional<ConversionSummary> summary = BuildTaskFile(ui, request);
+int Convert(const StudyOptions& options, const CliStreams& streams) {
+    CommandLineInteraction ui(streams, options.items);
+    const std::optional<ConversionSummary> summary = BuildTaskFile(ui, ToRequest(options));
+    ui.ClearProgress();
     if (!summary) {
         return kExitFailed;
     }
-    out << "Wrote " << summary->respondentsWritten
-        << (summary->respondentsWritten == 1 ? " respondent" : " respondents") << " to " << options.output << '\n';
+    streams.out << "Wrote " << summary->respondentsWritten
+                << (summary->respondentsWritten == 1 ? " respondent" : " respondents") << " to " << options.output
+                << '\n';
     return kExitWritten;
 }
 
 }  // namespace
 
-Command AddConvertCommand(CLI::App& program, CLI::App& withoutSubcommand, std::ostream& out, std::ostream& err) {
+Command AddConvertCommand(CLI::App& program, CLI::App& withoutSubcommand, const CliStreams& streams) {
     // Both forms fill the same options; the parser lets only one of them have any.
-    auto options = std::make_shared<ConvertOptions>();
+    auto options = std::make_shared<StudyOptions>();
     CLI::App* convert = program.add_subcommand(
         "convert", "Codes every respondent's best-worst answers as discrete-choice tasks in a .vek task file.");
     AddOptions(*convert, *options);
     AddOptions(withoutSubcommand, *options);
-    return {convert, [options, &out, &err] { return Convert(*options, out, err); }};
+    return {convert, [options, &streams] { return Convert(*options, streams); }};
 }
 
 }  // namespace tallyforge

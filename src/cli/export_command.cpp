@@ -8,7 +8,6 @@
 #include <string>
 
 #include "analysis/long_export.h"
-#include "base/encoding.h"
 #include "base/messages.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
@@ -19,41 +18,35 @@ namespace tallyforge {
 
 namespace {
 
-struct ExportOptions {
-    StudyOptions study;
-    std::string output;
-};
-
-int Export(const ExportOptions& options, std::ostream& out, std::ostream& err) {
-    CommandLineInteraction ui(err, options.study.items);
-    ConversionRequest request = ToRequest(options.study);
-    request.outputPath = FromUtf8(options.output);
-    const std::optional<ExportSummary> summary = ExportStudy(ui, request);
+int Export(const StudyOptions& options, const CliStreams& streams) {
+    CommandLineInteraction ui(streams, options.items);
+    const std::optional<ExportSummary> summary = ExportStudy(ui, ToRequest(options));
+    ui.ClearProgress();
     if (!summary) {
         return kExitFailed;
     }
     if (summary->tasksLeftOut > 0) {
         ui.ShowMessage(FormatText(messages::kTasksLeftOut, {summary->tasksLeftOut}));
     }
-    out << "Wrote " << summary->tasks << (summary->tasks == 1 ? " task" : " tasks") << " (" << summary->rows
-        << (summary->rows == 1 ? " row" : " rows") << ") to " << options.output << '\n';
+    streams.out << "Wrote " << summary->tasks << (summary->tasks == 1 ? " task" : " tasks") << " (" << summary->rows
+                << (summary->rows == 1 ? " row" : " rows") << ") to " << options.output << '\n';
     return kExitWritten;
 }
 
 }  // namespace
 
-Command AddExportCommand(CLI::App& program, std::ostream& out, std::ostream& err) {
-    auto options = std::make_shared<ExportOptions>();
+Command AddExportCommand(CLI::App& program, const CliStreams& streams) {
+    auto options = std::make_shared<StudyOptions>();
     CLI::App* command = program.add_subcommand(
         "export", "Writes the tasks of the task file in long form, one CSV row per alternative, for R and Python.");
-    AddStudyOptions(*command, options->study);
+    AddStudyOptions(*command, *options);
     command
         ->add_option("--output", options->output,
                      "the CSV file to write: respondent,version,set,task,kind,position,item,\n"
                      "sign,chosen,i1,...")
         ->required()
         ->type_name("PATH");
-    return {command, [options, &out, &err] { return Export(*options, out, err); }};
+    return {command, [options, &streams] { return Export(*options, streams); }};
 }
 
 }  // namespace tallyforge

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,6 @@
 
 int main(int argc, char** argv) {
     tallyforge::RemovePartialOutputsOnInterrupt();  // Ctrl+C leaves the earlier task file and nothing else
-    return tallyforge::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return tallyforge::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                              ::isatty(STDERR_FILENO) == 1);
 }

@@ -7,11 +7,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "analysis/best_worst_scores.h"
 #include "analysis/result_file.h"
 #include "analysis/scores_report.h"
 #include "base/encoding.h"
+#include "base/user_interaction.h"
+#include "check/check_output.h"
+#include "check/study_check.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
 #include "cli/study_options.h"
@@ -35,7 +39,6 @@ const std::map<std::string, ScoresFormat>& FormatNames() {
 struct ScoresOptions {
     StudyOptions study;
     std::string format = "text";
-    std::string output;
 };
 
 std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const ReportContext& context) {
@@ -52,21 +55,78 @@ std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const 
     return ScoresText(scores);
 }
 
-int Scores(const ScoresOptions& options, std::ostream& out, std::ostream& err) {
-    CommandLineInteraction ui(err, options.study.items);
-    ConversionRequest request = ToRequest(options.study);
-    request.outputPath = FromUtf8(options.output);
+// The check reads the files again, quietly: the scores have already read them once, and whatever the second
+// reading meets (a pipe that is empty now) only leaves the check out.
+class QuietInteraction : public UserInteraction {
+public:
+    explicit QuietInteraction(std::optional<std::int32_t> items) : numItems(items) {}
+    void ShowMessage(const std::u16string& /*text*/) override {}
+    bool AskYesNo(const std::u16string& /*text*/) override { return true; }
+    std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
+        return numItems.value_or(found.numItems);
+    }
+
+private:
+    std::optional<std::int32_t> numItems;
+};
+
+bool PicksNothing(CheckWarningKind kind) {
+    return kind == CheckWarningKind::AnswerNotInSet || kind == CheckWarningKind::PositionOutOfRange;
+}
+
+// The check's lines about answers that pick no alternative, as check writes them, with its count of those
+// it did not keep.
+std::vector<std::string> PicksNothingLines(const CheckReport& report, const ConversionRequest& request) {
+    std::vector<std::string> lines;
+    for (const CheckWarning& warning : report.warnings) {
+        if (PicksNothing(warning.kind)) {
+            lines.push_back(CheckWarningLine(warning, request));
+        }
+    }
+    for (const auto& [kind, total] : report.warningTotals) {
+        std::int64_t kept = 0;
+        for (const CheckWarning& warning : report.warnings) {
+            kept += warning.kind == kind ? 1 : 0;
+        }
+        if (PicksNothing(kind) && total > kept) {
+            lines.push_back(std::to_string(total - kept) + " more " + std::string(KindName(kind)) + " warning" +
+                            (total - kept == 1 ? "" : "s") + " not shown.");
+        }
+    }
+    return lines;
+}
+
+int Scores(const ScoresOptions& options, const CliStreams& streams) {
+    CommandLineInteraction ui(streams, options.study.items);
+    const ConversionRequest request = ToRequest(options.study);
     const std::optional<BestWorstScores> scores = ScoreStudy(ui, request);
+    ui.ClearProgress();
     if (!scores) {
         return kExitFailed;
     }
+    const ScoresFormat format = FormatNames().at(options.format);
     ReportContext context;
     context.designName = request.designPath;
     context.respondentName = request.respondentPath;
     context.answerCoding = request.answerCoding;
-    const std::string report = Formatted(*scores, FormatNames().at(options.format), context);
-    if (options.output.empty()) {
-        out << report;
+    if (scores->study.answersPickingNothing > 0 || format == ScoresFormat::Html) {
+        QuietInteraction quiet(options.study.items);
+        if (const std::optional<CheckReport> report = CheckStudy(quiet, request)) {
+            for (const std::string& line : PicksNothingLines(*report, request)) {
+                streams.err << line << '\n';
+            }
+            for (const CheckWarning& warning : report->warnings) {
+                context.checkWarnings.push_back(CheckWarningLine(warning, request));
+            }
+            for (const CheckHint& hint : report->hints) {
+                context.checkHints.push_back(ToUtf8(hint.message));
+            }
+            context.checked = true;
+        }
+    }
+    const std::string report = Formatted(*scores, format, context);
+    if (options.study.output.empty()) {
+        streams.out << report << std::flush;
         return kExitWritten;
     }
     return WriteResultFile(ui, request, report) ? kExitWritten : kExitFailed;
@@ -74,7 +134,7 @@ int Scores(const ScoresOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-Command AddScoresCommand(CLI::App& program, std::ostream& out, std::ostream& err) {
+Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
     auto options = std::make_shared<ScoresOptions>();
     CLI::App* command = program.add_subcommand(
         "scores", "Best-worst counts per item and a conditional-logit fit, from the tasks of the task file.");
@@ -85,9 +145,9 @@ Command AddScoresCommand(CLI::App& program, std::ostream& out, std::ostream& err
                      "self-contained page with a chart)")
         ->check(CLI::IsMember(FormatNames()).description(""))
         ->type_name("F");
-    command->add_option("--output", options->output, "write the report to this file (default: standard output)")
+    command->add_option("--output", options->study.output, "write the report to this file (default: standard output)")
         ->type_name("PATH");
-    return {command, [options, &out, &err] { return Scores(*options, out, err); }};
+    return {command, [options, &streams] { return Scores(*options, streams); }};
 }
 
 }  // namespace tallyforge

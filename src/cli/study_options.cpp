@@ -68,6 +68,7 @@ ConversionRequest ToRequest(const StudyOptions& options) {
     ConversionRequest request;
     request.designPath = FromUtf8(options.design);
     request.respondentPath = FromUtf8(options.respondents);
+    request.outputPath = FromUtf8(options.output);
     request.delimiter = DelimiterNames().at(options.delimiter);
     request.answerType = options.bestOnly ? AnswerType::BestOnly : AnswerType::BestAndWorst;
     request.answerCoding = options.itemNumbers ? AnswerCoding::ItemNumbers : AnswerCoding::Positions;

@@ -1,7 +1,6 @@
 #pragma once
 
-// The options that say which study to read and how, shared by every command that reads one: the two input
-// files, the delimiter, the answer type and coding, and a version-2 design's number of items.
+// The options that name a study and say how to read it, shared by the subcommands that read one.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +18,7 @@ namespace tallyforge {
 struct StudyOptions {
     std::string design;
     std::string respondents;
+    std::string output;
     std::string delimiter = "comma";
     bool bestOnly = false;
     bool itemNumbers = false;
@@ -28,7 +28,6 @@ struct StudyOptions {
 // Adds --design, --respondents, --delimiter, --best-only, --item-numbers and --items.
 void AddStudyOptions(CLI::App& command, StudyOptions& options);
 
-// The request for these options; its output path is left empty.
 ConversionRequest ToRequest(const StudyOptions& options);
 
 }  // namespace tallyforge

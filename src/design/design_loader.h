@@ -28,4 +28,11 @@ std::unique_ptr<InputTextFile> OpenDesignFile(UserInteraction& ui, std::u16strin
 // thrown.
 Design LoadDesign(UserInteraction& ui, std::u16string_view path);
 
+// The same, with the file format it was read as.
+struct LoadedDesign {
+    Design design;
+    int formatVersion = 1;  // 1, or 2 for a file with a Version,Set header
+};
+LoadedDesign LoadDesignFile(UserInteraction& ui, std::u16string_view path);
+
 }  // namespace tallyforge

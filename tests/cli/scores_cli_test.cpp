@@ -110,6 +110,19 @@ TEST(ScoresCli, ARefusedStudyGetsTheConversionsMessage) {
     }
 }
 
+TEST(ScoresCli, AnswersThatPickNothingAreReportedAsCheckReportsThem) {
+    TempDir dir;
+    const std::string design = ToUtf8(dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 3 4\n"));
+    const std::string answers = ToUtf8(dir.Write("answers.csv", "1,1,1,2,3,1\n2,1,0,0,7,1\n"));
+    const CliRun check = RunTool({"check", "--design", design, "--respondents", answers});
+    const CliRun scores = RunTool({"scores", "--design", design, "--respondents", answers});
+    EXPECT_EQ(scores.status, kExitWritten);
+    const std::string line = answers + ":2: respondent 2: set 2: warning: position-out-of-range:";
+    EXPECT_EQ(scores.err.substr(0, line.size()), line);
+    EXPECT_EQ(scores.err.find('\n'), scores.err.size() - 1);
+    EXPECT_NE(check.out.find(scores.err), std::string::npos);
+}
+
 TEST(ExportCli, SaysWhatWasWrittenAndWhatWasLeftOut) {
     TempDir dir;
     const std::string design = ToUtf8(dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 3 4\n"));

@@ -1,0 +1,234 @@
+#include "check/check_output.h"
+
+#include <algorithm>
+
+#include "base/encoding.h"
+#include "text/json_writer.h"
+
+namespace tallyforge {
+
+namespace {
+
+constexpr std::string_view kStopMark = " (a conversion stops here)";
+// Versions listed one by one in the text summary; beyond this, the range.
+constexpr std::size_t kVersionsListed = 12;
+
+std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string Place(const std::u16string& path, std::optional<std::int32_t> line) {
+    std::string text = ToUtf8(path);
+    if (line) {
+        text += ":" + std::to_string(*line);
+    }
+    return text + ": ";
+}
+
+template <class Kind, class Item>
+std::int64_t Kept(const std::vector<Item>& items, Kind kind) {
+    return std::count_if(items.begin(), items.end(), [&](const Item& item) { return item.kind == kind; });
+}
+
+// "1234 more best-equals-worst warnings not shown." for each kind cut by the cap.
+template <class Kind, class Item>
+void MoreLines(std::string& text, const std::map<Kind, std::int64_t>& totals, const std::vector<Item>& items,
+               std::string_view what) {
+    for (const auto& [kind, total] : totals) {
+        const std::int64_t more = total - Kept(items, kind);
+        if (more > 0) {
+            text += std::to_string(more) + " more " + std::string(KindName(kind)) + " " + std::string(what) +
+                    (more == 1 ? "" : "s") + " not shown.\n";
+        }
+    }
+}
+
+std::int64_t Total(const auto& totals) {
+    std::int64_t sum = 0;
+    for (const auto& entry : totals) {
+        sum += entry.second;
+    }
+    return sum;
+}
+
+std::string VersionsLine(const RespondentSummary& summary) {
+    if (summary.perVersion.empty()) {
+        return "";
+    }
+    if (summary.perVersion.size() <= kVersionsListed) {
+        std::string text;
+        for (const auto& [version, count] : summary.perVersion) {
+            text +=
+                (text.empty() ? "; version " : ", version ") + std::to_string(version) + ": " + std::to_string(count);
+        }
+        return text;
+    }
+    const auto [fewest, most] = std::minmax_element(summary.perVersion.begin(), summary.perVersion.end(),
+                                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+    return "; " + std::to_string(fewest->second) + " to " + std::to_string(most->second) + " per version, " +
+           std::to_string(summary.perVersion.size()) + " versions answered";
+}
+
+}  // namespace
+
+std::string CheckErrorLine(const CheckError& error, const ConversionRequest& request) {
+    std::string text = Place(request.respondentPath, error.line);
+    if (error.respondent) {
+        text += "respondent " + std::to_string(*error.respondent) + ": ";
+    }
+    text += ToUtf8(error.message);
+    if (!error.detail.empty()) {
+        text += "  " + ToUtf8(error.detail);
+    }
+    if (error.stopsConversion) {
+        text += kStopMark;
+    }
+    return text;
+}
+
+std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request) {
+    std::string text;
+    if (warning.line) {
+        text = Place(request.respondentPath, warning.line);
+        if (warning.respondent) {
+            text += "respondent " + std::to_string(*warning.respondent) + ": ";
+        }
+    } else {
+        text = Place(request.designPath, std::nullopt);
+        if (warning.version) {
+            text += "version " + std::to_string(*warning.version) + ": ";
+        }
+    }
+    if (warning.set) {
+        text += "set " + std::to_string(*warning.set) + ": ";
+    }
+    return text + "warning: " + std::string(KindName(warning.kind)) + ": " + ToUtf8(warning.message);
+}
+
+std::string CheckReportText(const CheckReport& report, const ConversionRequest& request) {
+    std::string text;
+    for (const CheckError& error : report.errors) {
+        text += CheckErrorLine(error, request) + '\n';
+    }
+    MoreLines(text, report.errorTotals, report.errors, "error");
+    for (const CheckWarning& warning : report.warnings) {
+        text += CheckWarningLine(warning, request) + '\n';
+    }
+    MoreLines(text, report.warningTotals, report.warnings, "warning");
+    for (const CheckHint& hint : report.hints) {
+        text += "hint: " + std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message) + '\n';
+    }
+
+    const DesignSummary& design = report.design;
+    text += "Design: " + ToUtf8(request.designPath) + " (version " + std::to_string(design.formatVersion) +
+            " format): " + Plural(design.versions, "version", "versions");
+    if (design.setsPerVersion) {
+        text += ", " + Plural(*design.setsPerVersion, "set", "sets") + " per version";
+    }
+    if (design.itemsPerSet) {
+        text += ", " + Plural(*design.itemsPerSet, "item", "items") + " per set";
+    }
+    text += ", " + Plural(design.items, "item", "items") + ".\n";
+    const RespondentSummary& respondents = report.respondents;
+    text += "Respondents: " + std::to_string(respondents.respondents) + " read from " + ToUtf8(request.respondentPath) +
+            VersionsLine(respondents) + ".\n";
+    text += "Answers: " + std::to_string(respondents.answersGiven) + " given, " +
+            std::to_string(respondents.answersMissing) + " missing.\n";
+    const std::int64_t errors = Total(report.errorTotals);
+    text += "Found " + Plural(errors, "error", "errors") + ", " +
+            Plural(Total(report.warningTotals), "warning", "warnings") + " and " +
+            Plural(static_cast<std::int64_t>(report.hints.size()), "hint", "hints") + ".\n";
+    return text;
+}
+
+std::string CheckReportJson(const CheckReport& report, const ConversionRequest& request) {
+    std::string text;
+    JsonWriter json(text);
+    json.BeginObject();
+
+    json.Key("design").BeginObject();
+    json.Key("path").String(request.designPath);
+    json.Key("formatVersion").Int(report.design.formatVersion);
+    json.Key("versions").Int(report.design.versions);
+    json.Key("setsPerVersion").Int(report.design.setsPerVersion);
+    json.Key("itemsPerSet").Int(report.design.itemsPerSet);
+    json.Key("items").Int(report.design.items);
+    json.EndObject();
+
+    const RespondentSummary& respondents = report.respondents;
+    json.Key("respondents").BeginObject();
+    json.Key("path").String(request.respondentPath);
+    json.Key("read").Int(respondents.respondents);
+    json.Key("perVersion").BeginArray();
+    for (const auto& [version, count] : respondents.perVersion) {
+        json.BeginObject();
+        json.Key("version").Int(version);
+        json.Key("respondents").Int(count);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("answersGiven").Int(respondents.answersGiven);
+    json.Key("answersMissing").Int(respondents.answersMissing);
+    json.EndObject();
+
+    json.Key("errors").BeginArray();
+    for (const CheckError& error : report.errors) {
+        json.BeginObject();
+        json.Key("kind").StringUtf8(KindName(error.kind));
+        json.Key("file").String(request.respondentPath);
+        json.Key("line").Int(error.line);
+        json.Key("respondent").Int(error.respondent);
+        json.Key("message").String(error.message);
+        if (error.detail.empty()) {
+            json.Key("detail").Null();
+        } else {
+            json.Key("detail").String(error.detail);
+        }
+        json.Key("stopsConversion").Bool(error.stopsConversion);
+        json.EndObject();
+    }
+    json.EndArray();
+
+    json.Key("warnings").BeginArray();
+    for (const CheckWarning& warning : report.warnings) {
+        json.BeginObject();
+        json.Key("kind").StringUtf8(KindName(warning.kind));
+        json.Key("file").String(warning.line ? request.respondentPath : request.designPath);
+        json.Key("line").Int(warning.line);
+        json.Key("respondent").Int(warning.respondent);
+        json.Key("version").Int(warning.version);
+        json.Key("set").Int(warning.set);
+        json.Key("message").String(warning.message);
+        json.EndObject();
+    }
+    json.EndArray();
+
+    json.Key("hints").BeginArray();
+    for (const CheckHint& hint : report.hints) {
+        json.BeginObject();
+        json.Key("kind").StringUtf8(KindName(hint.kind));
+        json.Key("message").String(hint.message);
+        json.EndObject();
+    }
+    json.EndArray();
+
+    json.Key("totals").BeginObject();
+    json.Key("errors").BeginObject();
+    for (const auto& [kind, total] : report.errorTotals) {
+        json.Key(KindName(kind)).Int(total);
+    }
+    json.EndObject();
+    json.Key("warnings").BeginObject();
+    for (const auto& [kind, total] : report.warningTotals) {
+        json.Key(KindName(kind)).Int(total);
+    }
+    json.EndObject();
+    json.EndObject();
+
+    json.Key("truncated").Bool(report.truncated);
+    json.EndObject();
+    json.Finish();
+    return text;
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,51 @@
+#include "cli/check_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+
+#include "check/check_output.h"
+#include "check/study_check.h"
+#include "cli/command_line_interaction.h"
+#include "cli/study_options.h"
+
+namespace tallyforge {
+
+namespace {
+
+struct CheckOptions {
+    StudyOptions study;
+    std::string format = "text";
+};
+
+int Check(const CheckOptions& options, const CliStreams& streams) {
+    CommandLineInteraction ui(streams, options.study.items);
+    const ConversionRequest request = ToRequest(options.study);
+    const std::optional<CheckReport> report = CheckStudy(ui, request);
+    ui.ClearProgress();
+    if (!report) {
+        return kExitFailed;
+    }
+    streams.out << (options.format == "json" ? CheckReportJson(*report, request) : CheckReportText(*report, request))
+                << std::flush;
+    return report->errorTotals.empty() ? kExitWritten : kExitFailed;
+}
+
+}  // namespace
+
+Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* check =
+        program.add_subcommand("check",
+                               "Reads a study as a conversion would and writes nothing: every line that would stop a\n"
+                               "conversion, what a conversion accepts but is almost always a mistake, and hints about\n"
+                               "the reading options. Exit status 0 without errors, 1 with any.");
+    AddStudyOptions(*check, options->study);
+    check->add_option("--format", options->format, "text (default) or json")
+        ->check(CLI::IsMember({"text", "json"}).description(""))
+        ->type_name("F");
+    return {check, [options, &streams] { return Check(*options, streams); }};
+}
+
+}  // namespace tallyforge
