@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -13,7 +14,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/best_worst_scores.h"
+#include "analysis/long_export.h"
+#include "analysis/scores_report.h"
 #include "base/encoding.h"
 #include "base/failure.h"
 #include "base/messages.h"
@@ -657,6 +662,179 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
         return "a failed conversion left a task file behind";
     }
     return {};
+}
+
+namespace {
+
+// Every number of the scores is finite, the probability scale sums to 100, and the counts add up.
+Finding CheckScoresShape(const BestWorstScores& scores, std::int64_t tasks) {
+    double scaleSum = 0;
+    bool anyScale = false;
+    for (const ItemScore& item : scores.items) {
+        for (const std::optional<double>& value :
+             {item.standardized, item.estimate, item.standardError, item.zeroCentred, item.probabilityScale}) {
+            if (value && !std::isfinite(*value)) {
+                return "a score that is not a finite number";
+            }
+        }
+        if (item.estimate.has_value() != item.zeroCentred.has_value()) {
+            return "a zero-centred score without an estimate, or an estimate without one";
+        }
+        if (item.best > item.shown || item.worst > item.shown) {
+            return "an item picked more often than it was shown";
+        }
+        if (item.probabilityScale) {
+            scaleSum += *item.probabilityScale;
+            anyScale = true;
+        }
+    }
+    if (anyScale && std::abs(scaleSum - 100) > 1e-6) {
+        return "the probability scale does not sum to 100";
+    }
+    if (!scores.model.converged) {
+        for (const ItemScore& item : scores.items) {
+            if (item.estimate) {
+                return "an estimate from a fit that did not converge";
+            }
+        }
+    }
+    if (scores.model.tasks + scores.study.tasksWithoutChoice != tasks || scores.study.tasks != tasks) {
+        return "the scores do not count the task file's tasks";
+    }
+    const std::string json = ScoresJson(scores);
+    if (json.empty() || json.front() != '{' || json.substr(json.size() - 2) != "}\n") {
+        return "the JSON report is not one object";
+    }
+    ScoresText(scores);
+    ScoresCsv(scores);
+    ScoresHtml(scores, ReportContext{});
+    return {};
+}
+
+// Lines of the export: a header, then per row its fields, as many as the header's.
+Finding CheckExportText(const std::string& bytes, std::int64_t rows) {
+    std::size_t fields = 0;
+    std::size_t fieldsNow = 1;
+    std::int64_t lines = 0;
+    for (const char c : bytes) {
+        if (c == ',') {
+            ++fieldsNow;
+        } else if (c == '\n') {
+            if (lines == 0) {
+                fields = fieldsNow;
+            } else if (fieldsNow != fields) {
+                return "an export row with another number of fields than the header";
+            }
+            ++lines;
+            fieldsNow = 1;
+        } else if (lines > 0 && !(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) {
+            return "an export row with a byte that is not a digit, minus sign, letter or comma";
+        }
+    }
+    if (lines != rows + 1) {
+        return "the export has " + std::to_string(lines) + " lines, expected " + std::to_string(rows + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    const auto control = static_cast<unsigned char>(input[0]);
+    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace,
+                                         Delimiter::Whitespace};
+    ConversionRequest request;
+    request.delimiter = kDelimiters[control & 3];
+    const bool bestAndWorst = (control & 4) != 0;
+    request.answerType = bestAndWorst ? AnswerType::BestAndWorst : AnswerType::BestOnly;
+    request.answerCoding = (control & 8) != 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
+    const auto confirmControl = static_cast<unsigned char>((control >> 4) & 3);
+    const auto outputCase = static_cast<OutputCase>(control >> 6);
+    std::string_view files = input.substr(1);
+    const std::size_t cut = files.find(kInputSeparator);
+    const std::string_view designBytes = files.substr(0, cut);
+    const std::string_view respondentBytes =
+        cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size());
+    request.designPath = dir.Write("design.txt", designBytes);
+    request.respondentPath = dir.Write("answers.txt", respondentBytes);
+    {
+        const ConversionPlan plan = ReadInputsAhead(request.designPath, request.respondentPath,
+                                                    DelimiterChars(request.delimiter), confirmControl);
+        const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(plan, bestAndWorst);
+        if (expected && expected->huge) {
+            return {};  // a legitimate but huge export: nothing to learn from writing it
+        }
+    }
+
+    // The conversion of the same files is the reference: the scores must refuse exactly what it refuses.
+    request.outputPath = dir.File("task.vek");
+    RecordingUi conversionUi;
+    ScriptConfirmation(conversionUi, confirmControl);
+    const std::optional<ConversionSummary> conversion = BuildTaskFile(conversionUi, request);
+
+    const int descriptors = CountOpenDescriptors();
+    RecordingUi ui;
+    ScriptConfirmation(ui, confirmControl);
+    std::optional<BestWorstScores> scores;
+    try {
+        scores = ScoreStudy(ui, request);
+    } catch (const std::exception& error) {
+        return std::string("the scores let an exception through: ") + error.what();
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (scores.has_value() != conversion.has_value() || ui.messages != conversionUi.messages) {
+        return "the scores and the conversion disagree about the study";
+    }
+    if (scores) {
+        if (Finding finding = CheckScoresShape(*scores, conversion->tasksWritten); !finding.empty()) {
+            return finding;
+        }
+    }
+
+    request.outputPath = dir.File("long.csv");
+    ::unlink(ToUtf8(request.outputPath).c_str());
+    if (outputCase == OutputCase::SameAsInput) {
+        request.outputPath = (control & 1) != 0 ? request.designPath : request.respondentPath;
+    } else if (outputCase == OutputCase::UnderAFile) {
+        request.outputPath = request.respondentPath + u"/long.csv";
+    }
+    RecordingUi exportUi;
+    ScriptConfirmation(exportUi, confirmControl);
+    std::optional<ExportSummary> exported;
+    try {
+        exported = ExportStudy(exportUi, request);
+    } catch (const std::exception& error) {
+        return std::string("the export let an exception through: ") + error.what();
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (testing::ReadBytes(request.designPath) != designBytes ||
+        testing::ReadBytes(request.respondentPath) != respondentBytes) {
+        return "the export changed an input file";
+    }
+    if (!conversion) {
+        return exported ? "the export wrote a study that the conversion refuses" : Finding();
+    }
+    if (outputCase == OutputCase::SameAsInput || outputCase == OutputCase::UnderAFile) {
+        const std::u16string_view want =
+            outputCase == OutputCase::SameAsInput ? messages::kResultIsAnInput : messages::kResultNotCreated;
+        return !exported && exportUi.messages == std::vector<std::u16string>{std::u16string(want)}
+                   ? Finding()
+                   : "the export did not refuse its output path with the right message";
+    }
+    if (!exported || !exportUi.messages.empty()) {
+        return "the export failed on a study that the conversion writes";
+    }
+    if (exported->tasks + exported->tasksLeftOut != conversion->tasksWritten) {
+        return "the export does not account for every task of the task file";
+    }
+    return CheckExportText(testing::ReadBytes(request.outputPath), exported->rows);
 }
 
 }  // namespace tallyforge::fuzz

@@ -38,4 +38,10 @@ Finding CheckTextOps(std::string_view input);
 // then "%%%", then the respondent file.
 Finding CheckConversion(std::string_view input, const testing::TempDir& dir);
 
+// The scores and the long export of a study, against a conversion of the same files: they refuse exactly
+// what it refuses, with its message; every number they give is finite and the counts add up to the task
+// file's tasks. The input is laid out as for CheckConversion; bits 6-7 put the export where a conversion's
+// task file would go in that check.
+Finding CheckScoresAndExport(std::string_view input, const testing::TempDir& dir);
+
 }  // namespace tallyforge::fuzz

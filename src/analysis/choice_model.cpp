@@ -286,7 +286,7 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
             fit.reference = static_cast<std::int64_t>(i);
         }
     }
-    if (fit.reference < 0 && fit.fit[0] == ColumnFit::NotCompared) {
+    if (fit.reference < 0 && fit.fit[0] == ColumnFit::NotCompared && fit.tasks > 0) {
         fit.reference = 0;  // nothing else to compare with, as in a study of one item: the coding's own 0 stands
     }
     std::vector<std::int64_t> parameterOf(n, -1);

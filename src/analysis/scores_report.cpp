@@ -78,8 +78,10 @@ std::string ModelLines(const BestWorstScores& scores) {
         text += "Log-likelihood " + Fixed(model.logLikelihood, 4) + ", with every estimate 0 " +
                 Fixed(model.nullLogLikelihood, 4) + ", rho-squared " + Fixed(model.rho2, 4, "none") + "; " +
                 Plural(model.iterations, "iteration", "iterations") + ", converged.\n";
-        text += "Probability scale with K = " + Shortest(model.alternativesPerTask) +
-                " items per set, summing to 100 over the items with an estimate.\n";
+        if (model.tasks > 0) {
+            text += "Probability scale with K = " + Shortest(model.alternativesPerTask) +
+                    " items per set, summing to 100 over the items with an estimate.\n";
+        }
     } else {
         text += "Log-likelihood with every estimate 0 " + Fixed(model.nullLogLikelihood, 4) + "; not converged after " +
                 Plural(model.iterations, "iteration", "iterations") + ".\n";

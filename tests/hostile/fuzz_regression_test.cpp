@@ -70,5 +70,9 @@ TEST(FuzzRegression, ConversionInputsPassTheChecks) {
     ReplayAll("conversion", CheckConversion);
 }
 
+TEST(FuzzRegression, ScoresAndExportInputsPassTheChecks) {
+    ReplayAll("scores", CheckScoresAndExport);
+}
+
 }  // namespace
 }  // namespace tallyforge::fuzz
