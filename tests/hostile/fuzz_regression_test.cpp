@@ -70,5 +70,10 @@ TEST(FuzzRegression, ConversionInputsPassTheChecks) {
     ReplayAll("conversion", CheckConversion);
 }
 
+TEST(FuzzRegression, StudyCheckAgreesWithTheConversionOnItsInputs) {
+    ReplayAll("conversion", CheckStudyCheck);
+    ReplayAll("study_check", CheckStudyCheck);
+}
+
 }  // namespace
 }  // namespace tallyforge::fuzz
