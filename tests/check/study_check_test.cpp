@@ -385,9 +385,8 @@ TEST(StudyCheckQuiet, CorrectlyCodedStudiesGiveNothingToReport) {
     }
 }
 
-// The hints fire on the public data sets read with the wrong option.
-TEST(StudyCheckQuiet, WrongOptionsOnAPublicStudyGiveTheirHint) {
-    const std::string folder = ToUtf8(DataFile("peer/bwstools-vdata/"));
+// The hints fire on the example study and on the public data sets read with a wrong option.
+TEST(StudyCheckQuiet, WrongOptionsOnRealStudiesGiveTheirHint) {
     struct HintCase {
         const char* answers;
         Options options;
@@ -400,20 +399,28 @@ TEST(StudyCheckQuiet, WrongOptionsOnAPublicStudyGiveTheirHint) {
         {"answers_positions.csv",
          {AnswerType::BestAndWorst, AnswerCoding::Positions, Delimiter::Semicolon},
          "delimiter"},
+        {"answers_positions.csv",
+         {AnswerType::BestAndWorst, AnswerCoding::Positions, Delimiter::Whitespace},
+         "delimiter"},
     };
-    for (const HintCase& c : cases) {
-        SCOPED_TRACE(std::string(c.answers) + " " + c.hint);
-        ConversionRequest request;
-        request.designPath = FromUtf8(folder + "design.csv");
-        request.respondentPath = FromUtf8(folder + c.answers);
-        request.answerType = c.options.type;
-        request.answerCoding = c.options.coding;
-        request.delimiter = c.options.delimiter;
-        RecordingUi ui;
-        const std::optional<CheckReport> report = CheckStudy(ui, request);
-        ASSERT_TRUE(report.has_value());
-        ASSERT_EQ(report->hints.size(), 1u);
-        EXPECT_EQ(KindName(report->hints[0].kind), c.hint);
+    for (const char* study : {"../../examples/design_v2.csv", "peer/bwstools-vdata/design.csv",
+                              "peer/bwstools-agg/design.csv", "peer/choicetools-pizza/design.csv"}) {
+        const std::string design = ToUtf8(DataFile(study));
+        const std::string folder = design.substr(0, design.rfind('/') + 1);
+        for (const HintCase& c : cases) {
+            SCOPED_TRACE(std::string(study) + " " + c.answers + " " + c.hint);
+            ConversionRequest request;
+            request.designPath = FromUtf8(design);
+            request.respondentPath = FromUtf8(folder + c.answers);
+            request.answerType = c.options.type;
+            request.answerCoding = c.options.coding;
+            request.delimiter = c.options.delimiter;
+            RecordingUi ui;
+            const std::optional<CheckReport> report = CheckStudy(ui, request);
+            ASSERT_TRUE(report.has_value());
+            ASSERT_EQ(report->hints.size(), 1u);
+            EXPECT_EQ(KindName(report->hints[0].kind), c.hint);
+        }
     }
 }
 
