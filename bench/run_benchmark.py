@@ -4,8 +4,10 @@
 Usage: bench/run_benchmark.py [--build build] [--runs 7] [--workload-script PATH] [--scaling]
 
 Prints, from one run: the median conversion time, the median copy time and their ratio (target: at most 3),
-the peak resident memory of a conversion (target: under 64 MB), and with --scaling the time per respondent
-for 2,000, 20,000 and 200,000 respondents (it should stay flat: time grows linearly).
+the peak resident memory of a conversion (target: under 64 MB), the median time of `check` on the same files
+against the conversion's (target: at most 1) and its peak memory on the clean files and on the same files
+read with wrong options, where every respondent has a problem (it should not grow with the problems), and
+with --scaling the time per respondent for 2,000, 20,000 and 200,000 respondents (it should stay flat).
 """
 import argparse
 import os
@@ -28,9 +30,9 @@ def make_workload(script, folder, respondents):
     return out[0], out[1]
 
 
-def timed(command):
+def timed(command, check=True):
     start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(command, check=check, stdout=subprocess.DEVNULL)
     return time.perf_counter() - start
 
 
@@ -38,8 +40,8 @@ def convert_command(cli, design, respondents, output):
     return [cli, "--design", design, "--respondents", respondents, "--output", output]
 
 
-def peak_memory_kib(command):
-    result = subprocess.run(["/usr/bin/time", "-v", *command], check=True, capture_output=True, text=True)
+def peak_memory_kib(command, check=True):
+    result = subprocess.run(["/usr/bin/time", "-v", *command], check=check, capture_output=True, text=True)
     return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
 
 
@@ -74,6 +76,20 @@ def main():
         print(f"conversion median {conversion * 1000:.0f} ms, copy median {copied * 1000:.0f} ms, "
               f"ratio {conversion / copied:.2f} (target <= 3)")
         print(f"peak resident memory {peak_memory_kib(command) / 1024:.1f} MiB (target < 64 MiB)")
+
+        # check finds problems and exits 1 on errors: its status is not a failure here.
+        check = [cli, "check", "--design", design, "--respondents", respondents]
+        timed(check, check=False)
+        checks, conversions = [], []
+        for _ in range(args.runs):
+            checks.append(timed(check, check=False))
+            conversions.append(timed(command))
+        checked, converted = statistics.median(checks), statistics.median(conversions)
+        print(f"check median {checked * 1000:.0f} ms, conversion median {converted * 1000:.0f} ms, "
+              f"ratio {checked / converted:.2f} (target <= 1)")
+        for name, extra in (("clean", []), ("every answer a warning (--item-numbers)", ["--item-numbers"]),
+                            ("every respondent an error (--best-only)", ["--best-only"])):
+            print(f"check peak resident memory, {name}: {peak_memory_kib(check + extra, check=False) / 1024:.1f} MiB")
 
         if args.scaling:
             # Writing 1.5 GB at the top end is bound by the page cache, so each size is also set against a

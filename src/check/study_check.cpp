@@ -120,23 +120,27 @@ class Collector {
 public:
     Collector(CheckReport& into, std::size_t capPerKind) : report(into), cap(std::max<std::size_t>(capPerKind, 1)) {}
 
-    void Error(CheckError error) {
-        if (Keep(report.errorTotals[error.kind])) {
-            report.errors.push_back(std::move(error));
+    // The problem is made, message and all, only when it is kept: a file of thousands of problems costs a
+    // count for each beyond the cap.
+    template <class Make>
+    void Error(CheckErrorKind kind, Make&& make) {
+        if (Keep(report.errorTotals[kind], 1)) {
+            report.errors.push_back(std::forward<Make>(make)());
         }
     }
-    void Warning(std::vector<CheckWarning>& list, CheckWarning warning) {
-        if (Keep(report.warningTotals[warning.kind])) {
-            list.push_back(std::move(warning));
+    template <class Make>
+    void Warning(std::vector<CheckWarning>& list, CheckWarningKind kind, Make&& make) {
+        if (Keep(report.warningTotals[kind], 1)) {
+            list.push_back(std::forward<Make>(make)());
         }
     }
-    // Counts a warning without keeping it, for kinds whose kept ones are chosen later.
-    bool Count(CheckWarningKind kind) { return Keep(report.warningTotals[kind]); }
+    // Counts n warnings of a kind without keeping them, for kinds whose kept ones are chosen apart.
+    void Count(CheckWarningKind kind, std::int64_t n) { Keep(report.warningTotals[kind], n); }
     std::size_t Cap() const noexcept { return cap; }
 
 private:
-    bool Keep(std::int64_t& total) {
-        ++total;
+    bool Keep(std::int64_t& total, std::int64_t n) {
+        total += n;
         if (static_cast<std::size_t>(total) <= cap) {
             return true;
         }
@@ -255,7 +259,9 @@ void StudyChecker::Scan(UserInteraction& ui) {
 
 void StudyChecker::Problem(const RespondentScanner& scanner) {
     const RespondentReadProblem& problem = scanner.Problem();
-    collector.Error({ErrorKindOf(problem.kind), problem.line, problem.respondent, problem.message, {}, false});
+    collector.Error(ErrorKindOf(problem.kind), [&] {
+        return CheckError{ErrorKindOf(problem.kind), problem.line, problem.respondent, problem.message, {}, false};
+    });
     const std::u16string_view text = scanner.ProblemLineText();
     if (problem.kind != RespondentReadProblemKind::DataAfterEndMark && !text.empty()) {
         ++evidence.failedLines;
@@ -288,22 +294,29 @@ void StudyChecker::Respondent(std::int32_t line, const RespondentView& responden
         evidence.fitOtherType += found == sets * TasksPerSet(other) ? 1 : 0;
     }
     if (fit.fault != RespondentFault::None) {
-        std::u16string detail;
-        if (fit.fault == RespondentFault::UnknownVersion) {
-            detail = FormatText(u"The design has no version %d.", {respondent.versionNumber});
-        } else if (fit.fault == RespondentFault::VersionWithoutItems) {
-            detail = FormatText(u"Version %d of the design has fewer than one item.", {respondent.versionNumber});
-        }
-        collector.Error({ErrorKindOf(fit.fault), line, respondent.respondentNumber, FaultMessage(fit, respondent),
-                         std::move(detail), false});
+        collector.Error(ErrorKindOf(fit.fault), [&] {
+            std::u16string detail;
+            if (fit.fault == RespondentFault::UnknownVersion) {
+                detail = FormatText(u"The design has no version %d.", {respondent.versionNumber});
+            } else if (fit.fault == RespondentFault::VersionWithoutItems) {
+                detail = FormatText(u"Version %d of the design has fewer than one item.", {respondent.versionNumber});
+            }
+            return CheckError{ErrorKindOf(fit.fault), line, respondent.respondentNumber, FaultMessage(fit, respondent),
+                              std::move(detail),      false};
+        });
     } else {
         Answers(line, respondent, fit.versionIndex);
     }
     if (missing == static_cast<std::int64_t>(respondent.answers.size())) {
-        collector.Warning(
-            lineWarnings,
-            {CheckWarningKind::AllMissing, line, respondent.respondentNumber, respondent.versionNumber, std::nullopt,
-             FormatText(u"Every answer of respondent %d is missing (0).", {respondent.respondentNumber})});
+        collector.Warning(lineWarnings, CheckWarningKind::AllMissing, [&] {
+            return CheckWarning{
+                CheckWarningKind::AllMissing,
+                line,
+                respondent.respondentNumber,
+                respondent.versionNumber,
+                std::nullopt,
+                FormatText(u"Every answer of respondent %d is missing (0).", {respondent.respondentNumber})};
+        });
     }
 }
 
@@ -329,37 +342,46 @@ void StudyChecker::Answers(std::int32_t line, const RespondentView& respondent, 
             const std::u16string_view which = perSet == 1 ? std::u16string_view(u"The answer")
                                               : k == 0    ? std::u16string_view(u"The best answer")
                                                           : std::u16string_view(u"The worst answer");
-            CheckWarning warning{{}, line, respondent.respondentNumber, respondent.versionNumber, s + 1, {}};
+            const auto warning = [&](CheckWarningKind kind, std::u16string message) {
+                return CheckWarning{
+                    kind, line, respondent.respondentNumber, respondent.versionNumber, s + 1, std::move(message)};
+            };
             if (itemNumbers && !isShownItem) {
-                warning.kind = CheckWarningKind::AnswerNotInSet;
-                warning.message = FormatText(
-                    u"%s names item %d, which set %d of version %d does not show; it is "
-                    u"coded as missing.",
-                    {which, answer, s + 1, respondent.versionNumber});
-                collector.Warning(lineWarnings, std::move(warning));
+                collector.Warning(lineWarnings, CheckWarningKind::AnswerNotInSet, [&] {
+                    return warning(CheckWarningKind::AnswerNotInSet,
+                                   FormatText(u"%s names item %d, which set %d of version %d does not show; it is "
+                                              u"coded as missing.",
+                                              {which, answer, s + 1, respondent.versionNumber}));
+                });
             } else if (!itemNumbers && !isPosition) {
-                warning.kind = CheckWarningKind::PositionOutOfRange;
-                warning.message = FormatText(u"%s is %d, but set %d shows %d alternatives; it is written as it is.",
-                                             {which, answer, s + 1, set.GetSize()});
-                collector.Warning(lineWarnings, std::move(warning));
+                collector.Warning(lineWarnings, CheckWarningKind::PositionOutOfRange, [&] {
+                    return warning(CheckWarningKind::PositionOutOfRange,
+                                   FormatText(u"%s is %d, but set %d shows %d alternatives; it is written as it is.",
+                                              {which, answer, s + 1, set.GetSize()}));
+                });
             } else {
                 picked[static_cast<std::size_t>(k)] = ChoicePosition(set, answer, request.answerCoding);
             }
         }
         if (perSet == 2 && picked[0] != 0 && picked[0] == picked[1]) {
             const std::int32_t item = set.ItemAt(picked[0] - 1);
-            collector.Warning(
-                lineWarnings,
-                {CheckWarningKind::BestEqualsWorst, line, respondent.respondentNumber, respondent.versionNumber, s + 1,
-                 FormatText(u"Alternative %d (item %d) of set %d is picked both best and worst.",
-                            {picked[0], item, s + 1})});
+            collector.Warning(lineWarnings, CheckWarningKind::BestEqualsWorst, [&] {
+                return CheckWarning{CheckWarningKind::BestEqualsWorst,
+                                    line,
+                                    respondent.respondentNumber,
+                                    respondent.versionNumber,
+                                    s + 1,
+                                    FormatText(u"Alternative %d (item %d) of set %d is picked both best and worst.",
+                                               {picked[0], item, s + 1})};
+            });
         }
     }
 }
 
 void StudyChecker::DesignWarnings() {
     std::vector<CheckWarning> warnings;
-    std::vector<bool> shown(static_cast<std::size_t>(std::max(report.design.items, 0)) + 1);
+    // The items shown, from the sets themselves: a design may claim far more items than it has places for.
+    std::vector<std::int32_t> shown;
     std::vector<std::int32_t> items;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         const DesignVersion& version = design.VersionAt(v);
@@ -367,29 +389,50 @@ void StudyChecker::DesignWarnings() {
             const DesignSet& set = version.GetSet(s);
             items.clear();
             for (std::int32_t j = 0; j < set.GetSize(); ++j) {
-                const std::int32_t item = set.ItemAt(j);
-                items.push_back(item);
-                if (item >= 1 && static_cast<std::size_t>(item) < shown.size()) {
-                    shown[static_cast<std::size_t>(item)] = true;
-                }
+                items.push_back(set.ItemAt(j));
             }
+            shown.insert(shown.end(), items.begin(), items.end());
             std::sort(items.begin(), items.end());
             for (auto twice = std::adjacent_find(items.begin(), items.end()); twice != items.end();
                  twice = std::adjacent_find(std::upper_bound(twice, items.end(), *twice), items.end())) {
-                collector.Warning(warnings, {CheckWarningKind::ItemRepeatedInSet, std::nullopt, std::nullopt,
-                                             version.GetNumber(), s + 1,
-                                             FormatText(u"Set %d of version %d shows item %d more than once.",
-                                                        {s + 1, version.GetNumber(), *twice})});
+                collector.Warning(warnings, CheckWarningKind::ItemRepeatedInSet, [&] {
+                    return CheckWarning{CheckWarningKind::ItemRepeatedInSet,
+                                        std::nullopt,
+                                        std::nullopt,
+                                        version.GetNumber(),
+                                        s + 1,
+                                        FormatText(u"Set %d of version %d shows item %d more than once.",
+                                                   {s + 1, version.GetNumber(), *twice})};
+                });
             }
         }
     }
-    for (std::size_t item = 1; item < shown.size(); ++item) {
-        if (!shown[item]) {
-            collector.Warning(
-                warnings,
-                {CheckWarningKind::ItemNeverShown, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                 FormatText(u"Item %d is not shown in any set of any version.", {static_cast<std::int64_t>(item)})});
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    const std::int64_t items1toN = std::max(report.design.items, 0);
+    const auto shownInRange =
+        std::count_if(shown.begin(), shown.end(), [&](std::int32_t item) { return item >= 1 && item <= items1toN; });
+    const std::int64_t neverShown = items1toN - shownInRange;
+    // Walk only as far as the kept ones go, then count the rest at once.
+    std::int64_t listed = 0;
+    auto next = std::lower_bound(shown.begin(), shown.end(), 1);
+    for (std::int64_t item = 1; item <= items1toN && listed < static_cast<std::int64_t>(collector.Cap()); ++item) {
+        if (next != shown.end() && *next == item) {
+            ++next;
+            continue;
         }
+        ++listed;
+        collector.Warning(warnings, CheckWarningKind::ItemNeverShown, [&] {
+            return CheckWarning{CheckWarningKind::ItemNeverShown,
+                                std::nullopt,
+                                std::nullopt,
+                                std::nullopt,
+                                std::nullopt,
+                                FormatText(u"Item %d is not shown in any set of any version.", {item})};
+        });
+    }
+    if (neverShown > listed) {
+        collector.Count(CheckWarningKind::ItemNeverShown, neverShown - listed);
     }
     // Without a single respondent, the errors say why; every version unused would only bury them.
     for (std::int32_t v = 0; v < design.GetVersionCount() && report.respondents.respondents > 0; ++v) {
@@ -397,15 +440,19 @@ void StudyChecker::DesignWarnings() {
             continue;
         }
         const std::int32_t number = design.VersionAt(v).GetNumber();
-        std::u16string message =
-            versions.Find(number) == v
-                ? FormatText(u"No respondent answered version %d.", {number})
-                : FormatText(
-                      u"The %s version of the design is numbered %d again; respondents of version %d are "
-                      u"coded with the first one.",
-                      {Ordinal(v + 1), number, number});
-        collector.Warning(warnings, {CheckWarningKind::VersionUnused, std::nullopt, std::nullopt, number, std::nullopt,
-                                     std::move(message)});
+        collector.Warning(warnings, CheckWarningKind::VersionUnused, [&] {
+            return CheckWarning{
+                CheckWarningKind::VersionUnused,
+                std::nullopt,
+                std::nullopt,
+                number,
+                std::nullopt,
+                versions.Find(number) == v
+                    ? FormatText(u"No respondent answered version %d.", {number})
+                    : FormatText(u"The %s version of the design is numbered %d again; respondents of version %d are "
+                                 u"coded with the first one.",
+                                 {Ordinal(v + 1), number, number})};
+        });
     }
     warnings.insert(warnings.end(), std::make_move_iterator(lineWarnings.begin()),
                     std::make_move_iterator(lineWarnings.end()));
@@ -424,7 +471,7 @@ void StudyChecker::DuplicateWarnings() {
             runStart = i;
             continue;
         }
-        collector.Count(CheckWarningKind::DuplicateRespondent);
+        collector.Count(CheckWarningKind::DuplicateRespondent, 1);
         kept.push({seen[i].second, seen[i].first, seen[runStart].second});
         if (kept.size() > collector.Cap()) {
             kept.pop();

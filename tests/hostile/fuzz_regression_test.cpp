@@ -70,6 +70,11 @@ TEST(FuzzRegression, ConversionInputsPassTheChecks) {
     ReplayAll("conversion", CheckConversion);
 }
 
+TEST(FuzzRegression, StudyCheckAgreesWithTheConversionOnItsInputs) {
+    ReplayAll("conversion", CheckStudyCheck);
+    ReplayAll("study_check", CheckStudyCheck);
+}
+
 TEST(FuzzRegression, ScoresAndExportInputsPassTheChecks) {
     ReplayAll("scores", CheckScoresAndExport);
 }
