@@ -6,7 +6,9 @@ Usage: bench/run_benchmark.py [--build build] [--runs 7] [--workload-script PATH
 Prints, from one run: the median conversion time, the median copy time and their ratio (target: at most 3),
 the peak resident memory of a conversion (target: under 64 MB), the median time of `check` on the same files
 against the conversion's (target: at most 1) and its peak memory on the clean files and on the same files
-read with wrong options, where every respondent has a problem (it should not grow with the problems), and
+read with wrong options, where every respondent has a problem (it should not grow with the problems), the
+median time of `scores` against the conversion's (target: at most 2), that of `export` per byte written
+against the conversion's (target: at most 1), the peak memory of both (target: under 64 MB), and
 with --scaling the time per respondent for 2,000, 20,000 and 200,000 respondents (it should stay flat).
 """
 import argparse
@@ -30,9 +32,10 @@ def make_workload(script, folder, respondents):
     return out[0], out[1]
 
 
-def timed(command, check=True):
+def timed(command, check=True, quiet=False):
     start = time.perf_counter()
-    subprocess.run(command, check=check, stdout=subprocess.DEVNULL)
+    # quiet: the export says on standard error how many tasks it left out, every run
+    subprocess.run(command, check=check, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL if quiet else None)
     return time.perf_counter() - start
 
 
@@ -90,6 +93,26 @@ def main():
         for name, extra in (("clean", []), ("every answer a warning (--item-numbers)", ["--item-numbers"]),
                             ("every respondent an error (--best-only)", ["--best-only"])):
             print(f"check peak resident memory, {name}: {peak_memory_kib(check + extra, check=False) / 1024:.1f} MiB")
+
+        scores = [cli, "scores", "--design", design, "--respondents", respondents]
+        long_csv = os.path.join(folder, "long.csv")
+        export = [cli, "export", "--design", design, "--respondents", respondents, "--output", long_csv]
+        timed(scores)
+        timed(export, quiet=True)
+        long_size = os.path.getsize(long_csv)
+        scored, exported, conversions = [], [], []
+        for _ in range(args.runs):
+            scored.append(timed(scores))
+            exported.append(timed(export, quiet=True))
+            conversions.append(timed(command))
+        scored, exported, converted = (statistics.median(x) for x in (scored, exported, conversions))
+        print(f"scores median {scored * 1000:.0f} ms, conversion median {converted * 1000:.0f} ms, "
+              f"ratio {scored / converted:.2f} (target <= 2)")
+        per_byte = (exported / long_size) / (converted / size)
+        print(f"export median {exported * 1000:.0f} ms for {long_size / 1e6:.1f} MB, time per byte against the "
+              f"conversion's {per_byte:.2f} (target <= 1)")
+        for name, cmd in (("scores", scores), ("export", export)):
+            print(f"{name} peak resident memory {peak_memory_kib(cmd) / 1024:.1f} MiB (target < 64 MiB)")
 
         if args.scaling:
             # Writing 1.5 GB at the top end is bound by the page cache, so each size is also set against a
