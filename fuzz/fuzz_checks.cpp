@@ -713,6 +713,8 @@ Finding CheckScoresShape(const BestWorstScores& scores, std::int64_t tasks) {
     return {};
 }
 
+constexpr std::int32_t kLargestScoredItems = 1 << 16;
+
 // Lines of the export: a header, then per row its fields, as many as the header's.
 Finding CheckExportText(const std::string& bytes, std::int64_t rows) {
     std::size_t fields = 0;
@@ -768,6 +770,11 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
         const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(plan, bestAndWorst);
         if (expected && expected->huge) {
             return {};  // a legitimate but huge export: nothing to learn from writing it
+        }
+        for (std::int32_t v = 0; plan.design && v < plan.design->GetVersionCount(); ++v) {
+            if (plan.design->VersionAt(v).GetNumItems() > kLargestScoredItems) {
+                return {};  // a legitimate but huge table of items, and an export header to match
+            }
         }
     }
 

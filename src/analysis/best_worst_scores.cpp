@@ -15,6 +15,9 @@ namespace tallyforge {
 
 namespace {
 
+// What one item costs: its row of the table, its columns in the fit and its scratch space.
+constexpr std::uint64_t kBytesPerItem = 256;
+
 // Per version that respondents answered, per set: how many answered the set at all, then per task of the set
 // how many chose each position. Everything the counts and the fit need, without keeping a single task.
 class Tally {
@@ -148,6 +151,9 @@ BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, Ans
     }
 
     const std::int32_t items = std::max(figures.items, 0);
+    // A design may claim millions of items it never shows; the table and the fit hold a few hundred bytes
+    // for each, which the storage budget bounds as it bounds the design.
+    RequireStorage(static_cast<std::uint64_t>(items), kBytesPerItem);
     scores.items.resize(static_cast<std::size_t>(items));
     for (std::int32_t n = 0; n < items; ++n) {
         scores.items[static_cast<std::size_t>(n)].item = n + 1;

@@ -201,6 +201,16 @@ TEST(Scores, RefusesAStudyWithTheConversionsMessage) {
                                           u"Found 4]."});
 }
 
+TEST(Scores, ADesignClaimingMillionsOfItemsIsOutOfMemoryNotACrash) {
+    testing::TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.csv", "Version,Set,A,B,C\n1,1,1,2,32147483\n");
+    request.respondentPath = dir.Write("answers.csv", "");
+    RecordingUi ui;
+    EXPECT_FALSE(ScoreStudy(ui, request).has_value());
+    EXPECT_EQ(ui.messages, std::vector<std::u16string>{u"Out of memory."});
+}
+
 TEST(Scores, AnswersThatPickNothingCountNothing) {
     // Respondent 102 answers set 1 with an item the set does not show (9) and leaves set 2 out entirely;
     // by hand, only respondent 101's sets count, and set 1 still counts as shown for 102, whose worst
