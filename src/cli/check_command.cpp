@@ -41,7 +41,8 @@ Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
                                "Reads a study as a conversion would and writes nothing: every line that would stop a\n"
                                "conversion, what a conversion accepts but is almost always a mistake, and hints about\n"
                                "the reading options. Exit status 0 without errors, 1 with any.");
-    AddStudyOptions(*check, options->study);
+    AddInputOptions(*check, options->study);
+    AddReadingOptions(*check, options->study);
     check->add_option("--format", options->format, "text (default) or json")
         ->check(CLI::IsMember({"text", "json"}).description(""))
         ->type_name("F");

@@ -16,8 +16,9 @@ namespace tallyforge {
 namespace {
 
 void AddOptions(CLI::App& command, StudyOptions& options) {
-    AddStudyOptions(command, options);
+    AddInputOptions(command, options);
     command.add_option("--output", options.output, "the task file to write")->required()->type_name("PATH");
+    AddReadingOptions(command, options);
 }
 
 int Convert(const StudyOptions& options, const CliStreams& streams) {

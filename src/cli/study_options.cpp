@@ -33,7 +33,7 @@ std::optional<std::int32_t> ParseItems(const std::string& text) {
 
 }  // namespace
 
-void AddStudyOptions(CLI::App& command, StudyOptions& options) {
+void AddInputOptions(CLI::App& command, StudyOptions& options) {
     command
         .add_option("--design", options.design, "the design file (version 1, or version 2 with a Version,Set header)")
         ->required()
@@ -41,6 +41,9 @@ void AddStudyOptions(CLI::App& command, StudyOptions& options) {
     command.add_option("--respondents", options.respondents, "the respondent answer file, one respondent per line")
         ->required()
         ->type_name("PATH");
+}
+
+void AddReadingOptions(CLI::App& command, StudyOptions& options) {
     command
         .add_option("--delimiter", options.delimiter,
                     "field delimiter of the respondent file: comma (default), semicolon or\n"

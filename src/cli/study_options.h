@@ -25,8 +25,10 @@ struct StudyOptions {
     std::optional<std::int32_t> items;
 };
 
-// Adds --design, --respondents, --delimiter, --best-only, --item-numbers and --items.
-void AddStudyOptions(CLI::App& command, StudyOptions& options);
+// Adds --design and --respondents.
+void AddInputOptions(CLI::App& command, StudyOptions& options);
+// Adds --delimiter, --best-only, --item-numbers and --items.
+void AddReadingOptions(CLI::App& command, StudyOptions& options);
 
 ConversionRequest ToRequest(const StudyOptions& options);
 
