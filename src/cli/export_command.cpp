@@ -39,13 +39,14 @@ Command AddExportCommand(CLI::App& program, const CliStreams& streams) {
     auto options = std::make_shared<StudyOptions>();
     CLI::App* command = program.add_subcommand(
         "export", "Writes the tasks of the task file in long form, one CSV row per alternative, for R and Python.");
-    AddStudyOptions(*command, *options);
+    AddInputOptions(*command, *options);
     command
         ->add_option("--output", options->output,
                      "the CSV file to write: respondent,version,set,task,kind,position,item,\n"
                      "sign,chosen,i1,...")
         ->required()
         ->type_name("PATH");
+    AddReadingOptions(*command, *options);
     return {command, [options, &streams] { return Export(*options, streams); }};
 }
 

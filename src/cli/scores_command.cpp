@@ -138,7 +138,7 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
     auto options = std::make_shared<ScoresOptions>();
     CLI::App* command = program.add_subcommand(
         "scores", "Best-worst counts per item and a conditional-logit fit, from the tasks of the task file.");
-    AddStudyOptions(*command, options->study);
+    AddInputOptions(*command, options->study);
     command
         ->add_option("--format", options->format,
                      "text (default, a table sorted by score), csv, json, or html (one\n"
@@ -147,6 +147,7 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
         ->type_name("F");
     command->add_option("--output", options->study.output, "write the report to this file (default: standard output)")
         ->type_name("PATH");
+    AddReadingOptions(*command, options->study);
     return {command, [options, &streams] { return Scores(*options, streams); }};
 }
 
