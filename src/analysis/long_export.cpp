@@ -42,10 +42,12 @@ void Append(std::string& text, Int value) {
 
 // Rows longer than this are written in pieces and never composed ahead: a study of very many items.
 constexpr std::int64_t kLongestComposedRow = 64 * 1024;
+// Rows are copied in blocks of this many bytes, reading and writing up to a block beyond their end.
+constexpr std::size_t kCopyBlock = 32;
 // The composed rows of all versions together stay below this.
 constexpr std::uint64_t kComposedBytes = std::uint64_t{32} << 20;
 
-// The rows of one task without their first five fields, "position,item,sign,0,i1,...\n" each: the same for
+// The rows of one task without their first two fields, "set,task,kind,position,item,sign,0,i1,...\n" each: the same for
 // every respondent who saw the set, but for the chosen flag.
 struct TaskRows {
     std::string text;
@@ -83,17 +85,20 @@ public:
 
     // Writes the rows of one task; chosen is the position (from 1) of the chosen alternative.
     void Task(std::int32_t respondent, std::int32_t versionNumber, std::int32_t versionIndex, std::int32_t setIndex,
-              std::int64_t taskNumber, int kind, std::int32_t chosen) {
+              int kind, std::int32_t chosen) {
         const DesignVersion& version = design.VersionAt(versionIndex);
-        prefix.clear();
-        Append(prefix, respondent);
-        prefix += ',';
-        Append(prefix, versionNumber);
-        prefix += ',';
-        Append(prefix, setIndex + 1);
-        prefix += ',';
-        Append(prefix, taskNumber);
-        prefix += kind == 1 ? ",worst," : ",best,";
+        // "respondent,version," is all that differs between respondents of a version: the set, the task
+        // number and the kind are part of the composed rows.
+        if (respondent != prefixRespondent || versionNumber != prefixVersion || prefix.empty()) {
+            prefix.clear();
+            Append(prefix, respondent);
+            prefix += ',';
+            Append(prefix, versionNumber);
+            prefix += ',';
+            prefixRespondent = respondent;
+            prefixVersion = versionNumber;
+            std::memcpy(shortPrefix.data(), prefix.data(), std::min(prefix.size(), shortPrefix.size()));
+        }
         if (2 * width + 40 > kLongestComposedRow) {
             StreamRows(version, setIndex, kind, chosen);
             return;
@@ -103,29 +108,47 @@ public:
             scratch = Compose(version, setIndex, kind);
             rows = &scratch;
         }
-        // One copy of the prefix and of the composed row each, straight into one block for the whole task.
+        // Straight into one block for the whole task. A prefix that fits shortPrefix is copied whole, as a
+        // fixed-size copy the compiler inlines, and the row copied after it overwrites what lies beyond.
         const std::size_t alternatives = rows->rowStart.size() - 1;
-        const std::size_t total = rows->text.size() + alternatives * prefix.size();
-        if (buffer.size() < total) {
-            buffer.resize(total);
+        const std::size_t total = rows->rowStart.back() + alternatives * prefix.size();
+        char* const start = file.Reserve(total + kCopyBlock);  // the block copies may run past the end
+        if (start == nullptr && buffer.size() < total + kCopyBlock) {
+            buffer.resize(total + kCopyBlock);
         }
-        char* at = buffer.data();
+        const bool shortOne = prefix.size() <= shortPrefix.size();
+        char* at = start != nullptr ? start : buffer.data();
         for (std::size_t j = 0; j < alternatives; ++j) {
-            std::memcpy(at, prefix.data(), prefix.size());
+            if (shortOne) {
+                std::memcpy(at, shortPrefix.data(), shortPrefix.size());
+            } else {
+                std::memcpy(at, prefix.data(), prefix.size());
+            }
             at += prefix.size();
             const std::size_t length = rows->rowStart[j + 1] - rows->rowStart[j];
-            std::memcpy(at, rows->text.data() + rows->rowStart[j], length);
+            const char* row = rows->text.data() + rows->rowStart[j];
+            for (std::size_t copied = 0; copied < length; copied += kCopyBlock) {
+                std::memcpy(at + copied, row + copied, kCopyBlock);  // whole blocks: inlined, no call per row
+            }
             if (static_cast<std::int32_t>(j) + 1 == chosen) {
                 at[rows->chosenAt[j] - rows->rowStart[j]] = '1';
             }
             at += length;
         }
-        file.WriteBytes(std::string_view(buffer.data(), total));
+        if (start != nullptr) {
+            file.Commit(total);
+        } else {
+            file.WriteBytes(std::string_view(buffer.data(), total));
+        }
     }
 
 private:
-    // "position,item,sign,"; then the chosen flag; then ",i1,...,iN-1".
-    void RowStart(std::string& out, std::int32_t position, std::int32_t item, int kind) const {
+    // "set,task,kind,position,item,sign,"; then the chosen flag; then ",i1,...,iN-1".
+    void RowStart(std::string& out, std::int32_t setIndex, std::int32_t position, std::int32_t item, int kind) const {
+        Append(out, setIndex + 1);
+        out += ',';
+        Append(out, static_cast<std::int64_t>(setIndex) * tasksPerSet + kind + 1);  // the task, as the task file counts
+        out += kind == 1 ? ",worst," : ",best,";
         Append(out, position);
         out += ',';
         Append(out, item);
@@ -160,12 +183,13 @@ private:
         TaskRows rows;
         for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
             rows.rowStart.push_back(rows.text.size());
-            RowStart(rows.text, j + 1, set.ItemAt(j), kind);
+            RowStart(rows.text, setIndex, j + 1, set.ItemAt(j), kind);
             rows.chosenAt.push_back(rows.text.size());
             rows.text += '0';
             ItemColumns(rows.text, ItemColumn(set.ItemAt(j), versionWidth), kind, [] {});
         }
         rows.rowStart.push_back(rows.text.size());
+        rows.text.append(kCopyBlock, '\0');  // what the last row's block copy may read beyond it
         return rows;
     }
 
@@ -202,7 +226,7 @@ private:
         const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
         for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
             buffer = prefix;
-            RowStart(buffer, j + 1, set.ItemAt(j), kind);
+            RowStart(buffer, setIndex, j + 1, set.ItemAt(j), kind);
             buffer += j + 1 == chosen ? '1' : '0';
             ItemColumns(buffer, ItemColumn(set.ItemAt(j), versionWidth), kind, [&] {
                 if (static_cast<std::int64_t>(buffer.size()) > kLongestComposedRow) {
@@ -222,6 +246,9 @@ private:
     std::set<std::int32_t> refused;
     std::uint64_t budget = kComposedBytes;
     std::string prefix;
+    std::array<char, kCopyBlock> shortPrefix{};  // the prefix, for the fixed-size copy; "2147483647,2147483647," fits
+    std::int32_t prefixRespondent = 0;
+    std::int32_t prefixVersion = 0;
     std::string buffer;
     TaskRows scratch;
 };
@@ -249,8 +276,7 @@ ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, Answ
                     ++summary.tasksLeftOut;
                     continue;
                 }
-                out.Task(respondent.respondentNumber, respondent.versionNumber, v, i, static_cast<std::int64_t>(k) + 1,
-                         task, chosen);
+                out.Task(respondent.respondentNumber, respondent.versionNumber, v, i, task, chosen);
                 ++summary.tasks;
                 summary.rows += alternatives;
             }
