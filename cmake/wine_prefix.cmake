@@ -6,9 +6,6 @@ endif()
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 if(NOT EXISTS ${wine_prefix}/system.reg)
     message(STATUS "Creating the Wine prefix ${wine_prefix}")
-    get_filename_component(wine_folder ${TALLYFORGE_WINE} DIRECTORY)
-    find_program(TALLYFORGE_WINESERVER NAMES wineserver64 wineserver PATHS ${wine_folder} /usr/lib/wine
-                 NO_CMAKE_FIND_ROOT_PATH)
     execute_process(COMMAND env WINEDEBUG=-all WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINE} wineboot --init
                     RESULT_VARIABLE wine_result OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
     # The registry files are written when the Wine server ends.
