@@ -7,7 +7,8 @@ linux_cli=$(realpath "$1")
 windows_cli=$(realpath "$2")
 export WINEPREFIX=$(realpath "$3") WINEDEBUG=-all
 cd "$(dirname "$0")/.."
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n1)
+wine=/usr/lib/wine/wine64
+[[ -x $wine ]] || wine=$(command -v wine64 || command -v wine)
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

@@ -31,9 +31,11 @@ windows_start=$SECONDS
 # Wine keeps its prefix in the build folder (made at configure time) and needs no display; HOME must be set.
 export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 stop_wine() {
-    local server
-    server=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver 2>/dev/null | head -n1)
-    [[ -n $server && -d build-windows/wine-prefix ]] && WINEPREFIX=$PWD/build-windows/wine-prefix "$server" -k || true
+    local server=/usr/lib/wine/wineserver64
+    [[ -x $server ]] || server=$(command -v wineserver || true)
+    if [[ -n $server && -d build-windows/wine-prefix ]]; then
+        WINEPREFIX=$PWD/build-windows/wine-prefix "$server" -k 2>/dev/null || true
+    fi
 }
 trap 'rm -f "$summary"; stop_wine' EXIT
 cmake --preset windows-cross
