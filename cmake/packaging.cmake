@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build folder packs what `cmake --install` installs (the command line,
-# and the desktop program with its desktop entry when this build has it) under /usr.
+# and the desktop program with its desktop entry when this build has it) under /usr. A Windows build packs a
+# ZIP instead, tallyforge-<version>-win64.zip: the program, the README and the examples.
 
 set(CPACK_PACKAGE_NAME tallyforge)
 set(CPACK_PACKAGE_VENDOR "Tallyforge developers")
@@ -18,6 +19,15 @@ else()
     string(APPEND CPACK_PACKAGE_DESCRIPTION "This package holds the command line, tallyforge-cli.")
 endif()
 set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
+    set(CPACK_PACKAGE_FILE_NAME tallyforge-${PROJECT_VERSION}-win64)
+    set(CPACK_GENERATOR ZIP)
+    include(CPack)
+    return()
+endif()
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tallyforge developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

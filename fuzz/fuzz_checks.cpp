@@ -3,8 +3,6 @@
 
 #include "fuzz/fuzz_checks.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -596,7 +594,7 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
     }
 
     std::u16string outputPath = dir.File("task.vek");
-    ::unlink(ToUtf8(outputPath).c_str());
+    testing::RemoveFile(outputPath);
     switch (outputCase) {
         case OutputCase::Missing:
             break;

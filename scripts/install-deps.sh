@@ -10,6 +10,9 @@ packages=(
     qt6-base-dev fonts-dejavu-core       # the desktop program and the font its dialogs are laid out in
     clang libclang-rt-14-dev             # the fuzzers (libFuzzer with the sanitizers)
     clang-format                         # the format check
+    g++-mingw-w64-x86-64-posix           # the Windows cross build (mingw-w64, posix threads)
+    googletest                           # GoogleTest's sources, compiled for Windows
+    wine64 wine                          # the Windows tests, run under Wine without a display
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal build and a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any test failure or sanitizer report.
+# Installs what is missing, then builds and runs every test three times: a normal build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a 64-bit Windows build (mingw-w64) run under Wine.
+# Fails on any test failure or sanitizer report, or when the Windows program's task files differ from the
+# Linux program's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,27 @@ echo "== sanitizer build (ASan + UBSan)"
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs" | tee -a "$summary"
+
+echo "== Windows cross build (mingw-w64), tests under Wine"
+windows_start=$SECONDS
+# Wine keeps its prefix in the build folder (made at configure time) and needs no display; HOME must be set.
+export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+stop_wine() {
+    local server=/usr/lib/wine/wineserver64
+    [[ -x $server ]] || server=$(command -v wineserver || true)
+    if [[ -n $server && -d build-windows/wine-prefix ]]; then
+        WINEPREFIX=$PWD/build-windows/wine-prefix "$server" -k 2>/dev/null || true
+    fi
+}
+trap 'rm -f "$summary"; stop_wine' EXIT
+cmake --preset windows-cross
+cmake --build --preset windows-cross -j"$jobs"
+ctest --preset windows-cross -j"$jobs" | tee -a "$summary"
+bash scripts/compare-windows-examples.sh build/bin/tallyforge-cli build-windows/bin/tallyforge-cli.exe \
+    build-windows/wine-prefix
+cpack --preset windows-cross
+stop_wine
+echo "== Windows stage: $((SECONDS - windows_start)) s"
 
 if [[ -f fuzz/run_fuzzers.sh ]]; then
     echo "== fuzz smoke run"

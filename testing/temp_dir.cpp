@@ -1,8 +1,5 @@
 #include "testing/temp_dir.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,24 +9,19 @@
 
 namespace tallyforge::testing {
 
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tallyforge-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path = pattern;
-}
+TempDir::TempDir() : path(MakeTempFolder()) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;
     // Tests may take rights away; give them back so that everything can be removed.
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ignored)) {
+    const std::filesystem::path folder = NativePath(FromUtf8(path));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
     }
-    std::filesystem::remove_all(path, ignored);
+    std::filesystem::remove_all(folder, ignored);
 }
 
 std::u16string TempDir::File(std::string_view name) const {
@@ -38,7 +30,7 @@ std::u16string TempDir::File(std::string_view name) const {
 
 std::u16string TempDir::Write(std::string_view name, std::string_view bytes) const {
     const std::string full = path + "/" + std::string(name);
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(FromUtf8(full)), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write fixture " + full);
@@ -47,15 +39,20 @@ std::u16string TempDir::Write(std::string_view name, std::string_view bytes) con
 }
 
 std::string ReadBytes(const std::u16string& path) {
-    std::ifstream in(ToUtf8(path), std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
 bool Exists(const std::u16string& path) {
-    struct stat info {};
-    return ::stat(ToUtf8(path).c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(NativePath(path), error);
+}
+
+bool RemoveFile(const std::u16string& path) {
+    std::error_code error;
+    return std::filesystem::remove(NativePath(path), error);
 }
 
 std::u16string DataFile(std::string_view relative) {

@@ -20,9 +20,11 @@ std::string Plural(std::int64_t n, std::string_view one, std::string_view many) 
 std::string Place(const std::u16string& path, std::optional<std::int32_t> line) {
     std::string text = ToUtf8(path);
     if (line) {
-        text += ":" + std::to_string(*line);
+        text += ':';
+        text += std::to_string(*line);
     }
-    return text + ": ";
+    text += ": ";
+    return text;
 }
 
 template <class Kind, class Item>

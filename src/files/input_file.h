@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/native_handle.h"
 
 namespace tallyforge {
 
@@ -47,17 +48,18 @@ public:
     static constexpr std::size_t kMaxLineBytes = std::size_t{128} << 20;
     // Closes the file. A failed close throws FileError (disk full).
     void Close();
-    bool IsOpen() const noexcept { return fd >= 0; }
+    bool IsOpen() const noexcept { return handle != kNoHandle; }
 
 private:
     friend std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path);
 
-    InputTextFile(int fd, std::u16string path);
+    InputTextFile(NativeHandle file, std::u16string path);
     // Makes at least one byte available; false at the end of the data or on a read error.
     bool Fill();
     // Appends what one read gives to the buffered bytes; false at the end of the file or on a read error.
     bool ReadMore();
-    // One read from the file, repeated when a signal interrupts it.
+    // One read from the file: the bytes read, 0 at its end, -1 on an error. Repeated when a signal
+    // interrupts it.
     long ReadRaw(char* into, std::size_t count);
 
     // What stands after a 0x1A that ended the data (the byte sits at buffer[limit] until the rest is read).
@@ -66,7 +68,7 @@ private:
     int Peek();  // next byte, or -1 at the end of the data
     void Skip() { ++pos; }
 
-    int fd;
+    NativeHandle handle;
     std::u16string path;
     bool atEnd = false;
     bool readError = false;
@@ -83,7 +85,7 @@ private:
 
 // Opens an existing file for reading, for lines and for numbers alike. Other readers, other conversions
 // among them, may read it at the same time; a program that locks it for writing is kept out (on Linux by a
-// shared advisory lock). A FIFO waits for its writer. Throws FileError.
+// shared advisory lock, on Windows by the sharing mode). A FIFO waits for its writer. Throws FileError.
 std::unique_ptr<InputTextFile> OpenForLines(std::u16string_view path);
 
 }  // namespace tallyforge

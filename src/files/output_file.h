@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "files/native_handle.h"
 
 namespace tallyforge {
 
@@ -48,11 +49,20 @@ public:
 
 private:
     friend std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
-    OutputTextFile(int fd, std::string tempPath, std::string targetPath, int registration);
+    OutputTextFile(NativeHandle file, std::string tempPath, std::string targetPath, int registration);
     void Flush();
+
+    // The platform's part.
+    // One write of up to count bytes: how many were written, or -1 with osError set. Repeated when a
+    // signal interrupts it.
+    long WriteRaw(const char* bytes, std::size_t count);
+    // Closes the handle: 0, or the system's error code.
+    int CloseFile() noexcept;
+    // Renames the closed temporary file over the target in one step: 0, or the system's error code.
+    int MoveIntoPlace() noexcept;
     void RemoveTemporaryFile() noexcept;
 
-    int fd;
+    NativeHandle handle;
     std::string tempPath;    // empty when writing in place
     std::string targetPath;  // what the temporary file is renamed to
     int registration;        // the slot that lets an interrupt remove the temporary file, or -1

@@ -3,24 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/encoding.h"
-#include "base/messages.h"
 #include "files/output_file.h"
+#include "files/partial_output.h"
 
 namespace tallyforge {
 
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // Room in a file name for the marker and the random part; longer target names are cut in the hidden name.
 constexpr std::size_t kNameKept = NAME_MAX - 48;
 
@@ -45,11 +42,15 @@ int RegisterPartial(const std::string& path) noexcept {
     return -1;  // more outputs at once than slots: an interrupt then leaves that one's temporary file
 }
 
+}  // namespace
+
 void UnregisterPartial(int registration) noexcept {
     if (registration >= 0) {
         partialSlots[registration].state.store(0);
     }
 }
+
+namespace {
 
 extern "C" void RemovePartialsAndEnd(int signal) {
     for (PartialSlot& slot : partialSlots) {
@@ -79,22 +80,6 @@ private:
     sigset_t saved{};
 };
 
-// Twelve hex digits that differ between processes and between calls.
-std::string RandomPart() {
-    static std::atomic<unsigned> counter{0};
-    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                      (static_cast<std::uint64_t>(::getpid()) << 32) ^ (std::uint64_t{counter++} * 0x9E3779B97F4A7C15u);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9u;
-    x ^= x >> 29;
-    std::string text(12, '0');
-    for (char& digit : text) {
-        digit = "0123456789abcdef"[x & 0xF];
-        x >>= 4;
-    }
-    return text;
-}
-
 // Creates the hidden file beside target: exclusively, never through a link, with the mode that creating
 // the target directly would give (the umask applies). -1 when the folder does not allow it.
 int CreateTemporary(const std::string& target, std::string& tempPath) {
@@ -102,7 +87,8 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "." + name.substr(0, kNameKept) + std::string(kPartialOutputMarker) + RandomPart();
+        tempPath = folder + "." + name.substr(0, kNameKept) + std::string(kPartialOutputMarker) +
+                   RandomPart(static_cast<std::uint64_t>(::getpid()));
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -167,8 +153,8 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
                 ::fchmod(fd, existing.st_mode & 07777);
             }
             const int registration = RegisterPartial(tempPath);
-            return std::unique_ptr<OutputTextFile>(
-                new OutputTextFile(fd, std::move(tempPath), std::move(target), registration));
+            return std::unique_ptr<OutputTextFile>(new OutputTextFile(
+                static_cast<NativeHandle>(fd), std::move(tempPath), std::move(target), registration));
         }
         if (!FolderRefusedTemporary(errno)) {
             return nullptr;
@@ -178,7 +164,8 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
     if (fd < 0) {
         return nullptr;
     }
-    return std::unique_ptr<OutputTextFile>(new OutputTextFile(fd, std::string(), native, -1));
+    return std::unique_ptr<OutputTextFile>(
+        new OutputTextFile(static_cast<NativeHandle>(fd), std::string(), native, -1));
 }
 
 void RemovePartialOutputsOnInterrupt() {
@@ -189,106 +176,30 @@ void RemovePartialOutputsOnInterrupt() {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
-OutputWriteError::OutputWriteError() : DescribedError(std::u16string(messages::kOutputWriteFailed)) {}
-
-OutputTextFile::OutputTextFile(int descriptor, std::string temporary, std::string target, int slot)
-    : fd(descriptor),
-      tempPath(std::move(temporary)),
-      targetPath(std::move(target)),
-      registration(slot),
-      buffer(new char[kBufferSize]) {}
-
-OutputTextFile::~OutputTextFile() {
-    if (fd < 0) {
-        return;
-    }
-    if (WritesInPlace()) {
-        Close();  // what was written stays, as it always has for a file written in place
-        return;
-    }
-    ::close(fd);
-    fd = -1;
-    RemoveTemporaryFile();
-}
-
 void OutputTextFile::RemoveTemporaryFile() noexcept {
     ::unlink(tempPath.c_str());
     UnregisterPartial(registration);
     registration = -1;
 }
 
-void OutputTextFile::Flush() {
-    std::size_t done = 0;
-    while (done < used && !failed) {
-        const ssize_t wrote = ::write(fd, buffer.get() + done, used - done);
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            failed = true;
-            osError = errno;
-        } else {
-            done += static_cast<std::size_t>(wrote);
-        }
-    }
-    used = 0;  // after a failure the rest is dropped; the file is already known to be incomplete
-}
-
-void OutputTextFile::WriteBytes(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (used == kBufferSize) {
-            Flush();
-            if (failed) {
-                throw OutputWriteError();
-            }
-        }
-        const std::size_t take = std::min(bytes.size(), kBufferSize - used);
-        std::memcpy(buffer.get() + used, bytes.data(), take);
-        used += take;
-        bytes.remove_prefix(take);
-    }
-}
-
-char* OutputTextFile::Reserve(std::size_t n) {
-    if (n > kBufferSize) {
-        return nullptr;
-    }
-    if (kBufferSize - used < n) {
-        Flush();
-        if (failed) {
-            throw OutputWriteError();
-        }
-    }
-    return buffer.get() + used;
-}
-
-void OutputTextFile::Close() {
-    if (fd < 0) {
-        return;
-    }
-    Flush();
-    if (::close(fd) != 0 && errno != EINTR) {
-        // Network and quota file systems may only report a failed write when the file is closed.
-        if (!failed) {
-            osError = errno;
-        }
-        failed = true;
-    }
-    fd = -1;
-    if (WritesInPlace()) {
-        return;
-    }
-    // No flush to disk before the rename: the task file can always be made again from its inputs.
-    if (!failed && ::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+long OutputTextFile::WriteRaw(const char* bytes, std::size_t count) {
+    ssize_t wrote;
+    do {
+        wrote = ::write(static_cast<int>(handle), bytes, count);
+    } while (wrote < 0 && errno == EINTR);
+    if (wrote < 0) {
         osError = errno;
-        failed = true;
     }
-    if (failed) {
-        RemoveTemporaryFile();
-        return;
-    }
-    UnregisterPartial(registration);
-    registration = -1;
+    return static_cast<long>(wrote);
+}
+
+int OutputTextFile::CloseFile() noexcept {
+    return ::close(static_cast<int>(handle)) != 0 && errno != EINTR ? errno : 0;
+}
+
+int OutputTextFile::MoveIntoPlace() noexcept {
+    // No flush to disk before the rename: the task file can always be made again from its inputs.
+    return ::rename(tempPath.c_str(), targetPath.c_str()) != 0 ? errno : 0;
 }
 
 }  // namespace tallyforge

@@ -8,8 +8,9 @@
 #include "base/encoding.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
-#include "support/conversion_processes.h"
+#include "support/cli_runs.h"
 #include "testing/temp_dir.h"
+#include "text/json_writer.h"
 
 namespace tallyforge {
 namespace {
@@ -18,6 +19,11 @@ using testing::CliRun;
 using testing::DataFile;
 using testing::RunTool;
 using testing::TempDir;
+
+// A path as JSON writes it: a Windows path's backslashes are escaped.
+std::string Quoted(const std::string& path) {
+    return JsonQuoted(FromUtf8(path));
+}
 
 std::string Example(const char* name) {
     return ToUtf8(DataFile("../../examples/")) + name;
@@ -75,7 +81,8 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, R"({
   "design": {
-    "path": ")" + design + R"(",
+    "path": )" + Quoted(design) +
+                           R"(,
     "formatVersion": 1,
     "versions": 1,
     "setsPerVersion": 1,
@@ -83,7 +90,8 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
     "items": 4
   },
   "respondents": {
-    "path": ")" + answers + R"(",
+    "path": )" + Quoted(answers) +
+                           R"(,
     "read": 2,
     "perVersion": [
       {
@@ -97,8 +105,8 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
   "errors": [
     {
       "kind": "nonnumeric-field",
-      "file": ")" + answers +
-                           R"(",
+      "file": )" + Quoted(answers) +
+                           R"(,
       "line": 2,
       "respondent": 6,
       "message": "A nonnumeric field (x) was found in the respondent file.",
@@ -107,8 +115,8 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
     },
     {
       "kind": "wrong-answer-count",
-      "file": ")" + answers +
-                           R"(",
+      "file": )" + Quoted(answers) +
+                           R"(,
       "line": 3,
       "respondent": 7,
       "message": "Respondent 7 does not have the correct number of answers [Expected 2, Found 1].",
@@ -119,8 +127,8 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
   "warnings": [
     {
       "kind": "item-never-shown",
-      "file": ")" + design +
-                           R"(",
+      "file": )" + Quoted(design) +
+                           R"(,
       "line": null,
       "respondent": null,
       "version": null,
@@ -129,8 +137,8 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
     },
     {
       "kind": "best-equals-worst",
-      "file": ")" + answers +
-                           R"(",
+      "file": )" + Quoted(answers) +
+                           R"(,
       "line": 1,
       "respondent": 5,
       "version": 1,

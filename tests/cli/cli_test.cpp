@@ -1,14 +1,13 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/encoding.h"
-#include "support/conversion_processes.h"
+#include "support/cli_runs.h"
 #include "testing/temp_dir.h"
 
 namespace tallyforge {
@@ -129,7 +128,7 @@ TEST(Cli, ConvertIsTheDefaultCommand) {
         const CliRun plain = RunTool(args);
         EXPECT_EQ(plain.status, c.status);
         const std::string plainBytes = testing::Exists(FromUtf8(output)) ? ReadBytes(FromUtf8(output)) : "";
-        ::unlink(output.c_str());
+        testing::RemoveFile(FromUtf8(output));
 
         args.insert(args.begin(), "convert");
         const CliRun convert = RunTool(args);

@@ -8,7 +8,7 @@
 
 #include "base/encoding.h"
 #include "cli/cli.h"
-#include "support/conversion_processes.h"
+#include "support/cli_runs.h"
 #include "testing/temp_dir.h"
 
 namespace tallyforge {

@@ -1,18 +1,12 @@
 #include "convert/conversion_job.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
 
 #include <string>
 #include <vector>
 
-#include <optional>
-
 #include "base/encoding.h"
+#include "support/conversion_run.h"
 #include "support/folder_names.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -20,8 +14,10 @@
 namespace tallyforge {
 namespace {
 
+using testing::Conversion;
 using testing::DataFile;
 using testing::FolderNames;
+using testing::kKeptContent;
 using testing::ReadBytes;
 using testing::RecordingUi;
 using testing::TempDir;
@@ -31,25 +27,6 @@ const std::string kExampleBlock =
     "3 1\r\n0 1 0 \r\n0 0 0 \r\n1 0 0 \r\n2 99\r\n3 1\r\n0 -1 0 \r\n0 0 0 \r\n-1 0 0 \r\n3 99\r\n";
 const std::string kExampleBestOnlyBlock =
     "101 0 3 2 0\r\n3 1\r\n1 0 0 \r\n0 1 0 \r\n0 0 1 \r\n2 99\r\n3 1\r\n0 1 0 \r\n0 0 0 \r\n1 0 0 \r\n2 99\r\n";
-
-constexpr char kKeptContent[] = "a task file from an earlier, good conversion\r\n";
-
-// A conversion into a fresh folder; the folder lives as long as the run.
-struct Conversion {
-    TempDir dir;
-    RecordingUi ui;
-    std::u16string output = dir.File("out.vek");
-    std::optional<ConversionSummary> summary;
-
-    bool Convert(const std::u16string& design, const std::u16string& respondents, Delimiter delimiter,
-                 AnswerType answerType = AnswerType::BestAndWorst, AnswerCoding coding = AnswerCoding::Positions) {
-        summary = BuildTaskFile(ui, {design, respondents, output, delimiter, answerType, coding});
-        return summary.has_value();
-    }
-    // Leaves a file at the output path whose bytes a failed conversion must keep.
-    void KeepExistingOutput() { dir.Write("out.vek", kKeptContent); }
-    std::string Output() const { return ReadBytes(output); }
-};
 
 TEST(ConversionJob, WorkedExampleInEveryCodingAndDelimiter) {
     struct Case {
@@ -173,29 +150,6 @@ TEST(ConversionJob, FailuresShowOneMessageAndKeepTheTaskFile) {
     }
 }
 
-TEST(ConversionJob, AFailedWriteKeepsTheEarlierTaskFile) {
-    Conversion run;
-    run.KeepExistingOutput();
-    std::string lines;
-    for (int i = 0; i < 8; ++i) {
-        lines += "101,1,2,3,2,3\n";  // eight blocks of 158 bytes
-    }
-    const auto answers = run.dir.Write("answers.csv", lines);
-    // A file size limit below the task file's size fails a write as a full disk would.
-    const auto convertBeyondTheLimit = [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool failed = !run.Convert(DataFile("job/example_design_v1.txt"), answers, Delimiter::Comma);
-        const bool told =
-            run.ui.messages == std::vector<std::u16string>{u"An error occurred while writing the .vek file."};
-        std::_Exit(failed && told ? 0 : 1);
-    };
-    EXPECT_EXIT(convertBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(run.Output(), kKeptContent);
-    EXPECT_EQ(FolderNames(run.dir.Path()), (std::vector<std::string>{"answers.csv", "out.vek"}));
-}
-
 TEST(ConversionJob, BestOnlyAcceptsWhatBestAndWorstRefuses) {
     Conversion run;
     const auto design = run.dir.Write("design.txt", "1 4 2 3 0  1 2 1 3 2 3 1 2\n");
@@ -227,12 +181,9 @@ TEST(ConversionJob, TaskFileMustNotBeAnInput) {
     const auto answers = run.dir.Write("answers.csv", "101,1,2,3,2,3\n");
     const std::string designBytes = ReadBytes(design);
     const std::string answerBytes = ReadBytes(answers);
-    const std::string link = run.dir.Path() + "/link.csv";
-    ASSERT_EQ(::link(ToUtf8(answers).c_str(), link.c_str()), 0);
-    const std::string symlink = run.dir.Path() + "/symlink.csv";
-    ASSERT_EQ(::symlink("design.txt", symlink.c_str()), 0);
-    const std::u16string outputs[] = {design, answers, run.dir.File("./answers.csv"), FromUtf8(link),
-                                      FromUtf8(symlink)};
+    const std::u16string link = run.dir.File("link.csv");
+    ASSERT_TRUE(testing::MakeHardLink(answers, link));
+    const std::u16string outputs[] = {design, answers, run.dir.File("./answers.csv"), link};
     for (const auto& output : outputs) {
         SCOPED_TRACE(ToUtf8(output));
         run.ui.messages.clear();
@@ -243,17 +194,6 @@ TEST(ConversionJob, TaskFileMustNotBeAnInput) {
     }
     EXPECT_EQ(ReadBytes(design), designBytes);
     EXPECT_EQ(ReadBytes(answers), answerBytes);
-}
-
-TEST(ConversionJob, FailedWriteIsReportedNotCalledSuccess) {
-    Conversion run;
-    run.output = u"/dev/full";
-    if (!testing::Exists(run.output)) {
-        GTEST_SKIP() << "/dev/full is not available here";
-    }
-    EXPECT_FALSE(run.Convert(DataFile("job/example_design_v1.txt"), DataFile("job/example_positions_comma.csv"),
-                             Delimiter::Comma));
-    EXPECT_EQ(run.ui.messages, std::vector<std::u16string>{u"An error occurred while writing the .vek file."});
 }
 
 TEST(ConversionJob, RepeatedConversionWritesTheFileFromScratch) {

@@ -1,25 +1,16 @@
 #include "files/input_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/encoding.h"
 #include "files/file_system.h"
-#include "support/unprivileged_test.h"
+#include "files/output_file.h"
+#include "support/text_file_reads.h"
 #include "testing/descriptors.h"
 #include "testing/temp_dir.h"
 #include "text/text_ops.h"
@@ -28,48 +19,14 @@ namespace tallyforge {
 namespace {
 
 using testing::HeldLock;
+using testing::OpenError;
+using testing::ReadLines;
 using testing::TempDir;
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// Every line ReadTextLine returns until its first false.
-std::vector<std::u16string> ReadLines(const std::u16string& path) {
-    const auto file = OpenForLines(path);
-    std::vector<std::u16string> lines;
-    std::u16string line;
-    while (file->ReadTextLine(line)) {
-        lines.push_back(line);
-    }
-    file->Close();
-    return lines;
-}
-
 std::u16string Latin1(const std::string& bytes) {
     return FromLatin1(bytes);
-}
-
-// The description of the FileError that opening the path for lines throws; empty when it throws none.
-std::u16string OpenError(const std::u16string& path) {
-    try {
-        OpenForLines(path)->Close();
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.GetDescription(), FileError::MessageFor(error.GetCause(), error.GetFileName()));
-        return error.GetDescription();
-    }
-    return {};
-}
-
-// A path inside the folder whose UTF-8 form has exactly the given length; it names the file "f" there.
-std::u16string PaddedPath(const TempDir& dir, std::size_t length) {
-    std::string path = dir.Path() + "/";
-    while (path.size() + 2 + 1 <= length) {
-        path += "./";
-    }
-    if (path.size() + 1 < length) {
-        path += "/";  // a doubled slash takes up the odd byte
-    }
-    path += "f";
-    return FromUtf8(path);
 }
 
 // --- Lines ---
@@ -180,49 +137,6 @@ TEST(TextFile, ReadTextLineKeepsReturningFalseAtTheEnd) {
     EXPECT_FALSE(file->HasReadError());
 }
 
-// Reading /proc/self/mem at offset 0 fails with EIO: a real read error without special hardware.
-constexpr char16_t kFailingFile[] = u"/proc/self/mem";
-
-TEST(TextFile, FailedReadIsAGeneralFailureWithTheFullPath) {
-    if (!FileExists(kFailingFile)) {
-        GTEST_SKIP() << "no /proc here";
-    }
-    // The current folder's depth in "../" steps leads to the root.
-    std::string upToRoot;
-    for (const auto& part : std::filesystem::current_path().relative_path()) {
-        if (!part.empty()) {
-            upToRoot += "../";
-        }
-    }
-    const std::u16string spellings[] = {kFailingFile, FromUtf8(upToRoot) + u"proc/self/mem", u"/proc/self/./mem"};
-    for (const std::u16string& path : spellings) {
-        SCOPED_TRACE(ToUtf8(path));
-        const auto file = OpenForLines(path);
-        std::u16string line;
-        try {
-            file->ReadTextLine(line);
-            ADD_FAILURE() << "no FileError";
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.GetCause(), FileErrorCause::GeneralFailure);
-            EXPECT_EQ(error.GetDescription(), u"An unknown error occurred while accessing /proc/self/mem.");
-        }
-        EXPECT_FALSE(file->HasReadError());  // the error is cleared once it has been raised
-    }
-}
-
-TEST(TextFile, FailedReadSetsTheReadErrorForNumbers) {
-    std::unique_ptr<InputTextFile> file;
-    try {
-        file = OpenForLines(kFailingFile);
-    } catch (const FileError&) {
-        GTEST_SKIP() << "no /proc here";
-    }
-    std::int32_t values[1] = {};
-    EXPECT_EQ(file->ReadInts(1, values), 0);
-    EXPECT_TRUE(file->HasReadError());
-    EXPECT_FALSE(file->AtEnd());
-}
-
 // --- Numbers ---
 
 TEST(TextFile, ReadIntsReadsTheNumberSyntaxAcrossLines) {
@@ -309,26 +223,41 @@ TEST(TextFile, FileExistsForFilesAndFoldersOnly) {
     EXPECT_FALSE(FileExists(dir.File("missing/design.txt")));
 }
 
-TEST(TextFile, FileExistsForANameThatIsNotUtf8) {
+// Names are UTF-16 on Windows and UTF-8 bytes on Linux; either way a name in any script reaches the file.
+TEST(TextFile, ANonAsciiNameIsReadAndShownInMessages) {
     TempDir dir;
-    const std::u16string path = dir.Write("caf\xE9.txt", "1\n");
+    const std::u16string path =
+        dir.Write("Umfrage \xC3\xA4\xC3\xB6 \xE8\xAA\xBF\xE6\x9F\xBB \xF0\x9F\x93\x8B.csv", "1\r\n");
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(ReadLines(path), (std::vector<std::u16string>{u"1"}));
+    const std::u16string missing = dir.File("\xC3\xA9tude.csv");
+    EXPECT_EQ(OpenError(missing), missing + u" was not found.");
 }
 
-TEST(TextFile, PathsOfPathMaxBytesNameNoFile) {
+// No 260-character limit on Windows: a path of over 400 characters is read and written like any other.
+TEST(TextFile, APathLongerThan260CharactersWorks) {
     TempDir dir;
-    dir.Write("f", "1\n");
-    const std::u16string longest = PaddedPath(dir, PATH_MAX - 1);
-    const std::u16string tooLong = PaddedPath(dir, PATH_MAX);
-    ASSERT_EQ(ToUtf8(longest).size(), std::size_t{PATH_MAX} - 1);
-    ASSERT_EQ(ToUtf8(tooLong).size(), std::size_t{PATH_MAX});
+    const std::u16string folder = dir.File(std::string(200, 'd'));
+    ASSERT_TRUE(testing::MakeFolder(folder));
+    const std::u16string path = folder + u"/" + std::u16string(200, u'f') + u".csv";
+    ASSERT_GT(path.size(), 400u);
+    const auto output = CreateOutputText(path);
+    ASSERT_NE(output, nullptr);
+    output->WriteBytes("1,2\r\n");
+    output->Close();
+    ASSERT_FALSE(output->Failed());
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadLines(path), (std::vector<std::u16string>{u"1,2"}));
+}
 
-    EXPECT_TRUE(FileExists(longest));
-    EXPECT_EQ(ReadLines(longest), (std::vector<std::u16string>{u"1"}));
-
+// Beyond the system's limit (4096 bytes on Linux, 32,767 UTF-16 units on Windows) a path names no file, and
+// the message has no name in it.
+TEST(TextFile, APathBeyondTheSystemsLimitNamesNoFile) {
+    TempDir dir;
+    const std::u16string tooLong = dir.File(std::string(40000, 'x'));
     EXPECT_FALSE(FileExists(tooLong));
     EXPECT_EQ(OpenError(tooLong), u"No error occurred.");
+    EXPECT_EQ(CreateOutputText(tooLong), nullptr);
 }
 
 // --- Opening errors ---
@@ -356,14 +285,6 @@ TEST(TextFile, OpenForLinesNamesTheCauseAndThePath) {
     }
 }
 
-TEST(TextFile, OpenForLinesWithoutPermissionIsAccessDenied) {
-    TempDir dir;
-    testing::MakeReachable(dir.Path());
-    const std::u16string path = dir.Write("design.txt", "1\n");
-    ASSERT_EQ(::chmod(ToUtf8(path).c_str(), 0), 0);
-    testing::RunUnprivileged([&] { EXPECT_EQ(OpenError(path), u"Access to " + path + u" was denied."); });
-}
-
 TEST(TextFile, OpenForLinesRefusesAFileLockedElsewhere) {
     TempDir dir;
     const std::u16string path = dir.Write("design.txt", "1\n");
@@ -388,33 +309,6 @@ TEST(TextFile, OpenForLinesSharesWithReadersAndKeepsWritersOutUntilClosed) {
     file = OpenForLines(path);
     file.reset();
     EXPECT_TRUE(HeldLock(path).Locked());
-}
-
-TEST(TextFile, OpenForLinesWithTooManyOpenFiles) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' runtime opens descriptors of its own to check an object's type, and reports the
-    // check as failed when none is left; the normal build runs this test.
-    GTEST_SKIP() << "the sanitizer runtime needs free descriptors";
-#endif
-    TempDir dir;
-    const std::u16string path = dir.Write("design.txt", "1\n");
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = 64;
-    if (saved.rlim_cur < low.rlim_cur || ::setrlimit(RLIMIT_NOFILE, &low) != 0) {
-        GTEST_SKIP() << "the open-file limit cannot be lowered";
-    }
-    std::vector<int> spent;
-    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
-        spent.push_back(fd);
-    }
-    const std::u16string message = OpenError(path);
-    for (int fd : spent) {
-        ::close(fd);
-    }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(message, path + u" could not be opened because there are too many open files.");
 }
 
 // --- One stream for every kind of file ---
@@ -489,24 +383,6 @@ TEST(TextFile, ALineLongerThanTheBudgetIsOutOfMemory) {
     const auto file = OpenForLines(path);
     std::u16string line;
     EXPECT_THROW(file->ReadTextLine(line), OutOfMemoryError);
-}
-
-TEST(TextFile, AFifoWaitsForItsWriter) {
-    TempDir dir;
-    const std::string fifo = dir.Path() + "/answers.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, "1,2,3\n", 6), 6);
-        ::close(fd);
-    });
-    const auto file = OpenForLines(FromUtf8(fifo));
-    std::u16string line;
-    EXPECT_TRUE(file->ReadTextLine(line));
-    EXPECT_EQ(line, u"1,2,3");
-    writer.join();
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 // numbers and counts, binary garbage, folders and vanishing or unreadable files. Each must end in the
 // reader's message, never in a crash, a hang, a partial result or memory far beyond the input's size.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -22,6 +20,7 @@
 #include "design/design_loader.h"
 #include "files/input_file.h"
 #include "respondents/respondent_reader.h"
+#include "support/platform.h"
 #include "support/unprivileged_test.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -366,7 +365,7 @@ TEST(HostileInputs, FolderInPlaceOfAFileIsRefusedWhenOpened) {
 TEST(HostileInputs, FileThatDisappearsGivesOneMessage) {
     const TempDir dir;
     const std::u16string path = dir.Write("answers.csv", "1,1,1\n");
-    ASSERT_EQ(::unlink(ToUtf8(path).c_str()), 0);
+    ASSERT_TRUE(testing::RemoveFile(path));
     {
         RecordingUi ui;
         EXPECT_FALSE(ReadAnswers(ui, path));
@@ -386,6 +385,7 @@ TEST(HostileInputs, FileThatDisappearsGivesOneMessage) {
 }
 
 TEST(HostileInputs, FileDisappearingWhileReadersRunNeverGivesAPartialResult) {
+    TALLYFORGE_SKIP_WITHOUT(testing::Need::NamesFreedOnDeletion);
     const TempDir dir;
     const std::string target = dir.Path() + "/answers.csv";
     const std::string staging = dir.Path() + "/staging.csv";
@@ -397,8 +397,9 @@ TEST(HostileInputs, FileDisappearingWhileReadersRunNeverGivesAPartialResult) {
                 std::ofstream out(staging, std::ios::trunc);
                 out << "1,1,1\n2,1,2\n";
             }
-            ::rename(staging.c_str(), target.c_str());
-            ::unlink(target.c_str());
+            std::error_code ignored;
+            std::filesystem::rename(staging, target, ignored);
+            std::filesystem::remove(target, ignored);
         }
     });
     const std::u16string path = FromUtf8(target);
@@ -420,10 +421,11 @@ TEST(HostileInputs, FileDisappearingWhileReadersRunNeverGivesAPartialResult) {
 }
 
 TEST(HostileInputs, UnreadableFileIsReportedAsAccessDenied) {
+    TALLYFORGE_SKIP_WITHOUT(testing::Need::UnprivilegedUser);
     const TempDir dir;
     testing::MakeReachable(dir.Path());
     const std::u16string path = dir.Write("locked.csv", "1,1,1\n");
-    ASSERT_EQ(::chmod(ToUtf8(path).c_str(), 0), 0);
+    std::filesystem::permissions(testing::NativePath(path), std::filesystem::perms::none);
     testing::RunUnprivileged([&] { ExpectBothReadersRefuse(path, u"Access to " + path + u" was denied."); });
 }
 
@@ -439,9 +441,14 @@ protected:
 };
 
 TEST_F(HostileOutput, FolderWithoutWritePermission) {
+    TALLYFORGE_SKIP_WITHOUT(testing::Need::UnprivilegedUser);
     testing::MakeReachable(dir.Path());
     const std::string folder = dir.Path() + "/readonly";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+    ASSERT_TRUE(testing::MakeFolder(FromUtf8(folder)));
+    std::filesystem::permissions(testing::NativePath(FromUtf8(folder)),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     testing::RunUnprivileged([&] {
         RecordingUi ui;
         EXPECT_FALSE(Convert(ui, FromUtf8(folder + "/task.vek")));
@@ -465,7 +472,8 @@ TEST_F(HostileOutput, FolderAsOutputPath) {
 }
 
 TEST_F(HostileOutput, FullDiskIsReportedAsAWriteError) {
-    if (::access("/dev/full", W_OK) != 0) {
+    TALLYFORGE_SKIP_WITHOUT(testing::Need::DevFull);
+    if (!Exists(u"/dev/full")) {
         GTEST_SKIP() << "no /dev/full on this system";
     }
     RecordingUi ui;

@@ -1,3 +1,5 @@
+// Not on Windows: FIFOs, /dev/zero, /dev/full and child processes by fork() are POSIX only.
+//
 // Inputs as hostile testers and batch scripts give them: designs and respondents through pipes and FIFOs,
 // files whose respondent data would be dropped unread, lines without end, a full disk, and forty runs at
 // once against one design.

@@ -23,13 +23,13 @@ int CountOpenDescriptors() {
     return count;
 }
 
-HeldLock::HeldLock(const std::u16string& path) : fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC)) {
-    locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+HeldLock::HeldLock(const std::u16string& path) : handle(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC)) {
+    locked = handle >= 0 && ::flock(static_cast<int>(handle), LOCK_EX | LOCK_NB) == 0;
 }
 
 HeldLock::~HeldLock() {
-    if (fd >= 0) {
-        ::close(fd);
+    if (handle >= 0) {
+        ::close(static_cast<int>(handle));
     }
 }
 

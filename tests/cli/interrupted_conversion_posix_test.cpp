@@ -1,3 +1,5 @@
+// Not on Windows: child processes by fork(), SIGKILL and SIGINT are POSIX only.
+//
 // Conversions in child processes, as users run them: killed at any moment, interrupted, eight at once, and
 // one whose task file replaces the respondent file that another is reading. The earlier task file is never
 // destroyed and no run sees a mix of two.

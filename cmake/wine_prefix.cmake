@@ -1,0 +1,16 @@
+# The Wine prefix in which the tests of a Windows cross build run. It is made once, here at configure time,
+# so that test programs started side by side do not race to create it; Wine needs no display for that.
+if(NOT CMAKE_CROSSCOMPILING OR NOT TALLYFORGE_WINE)
+    return()
+endif()
+set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+if(NOT EXISTS ${wine_prefix}/system.reg)
+    message(STATUS "Creating the Wine prefix ${wine_prefix}")
+    execute_process(COMMAND env WINEDEBUG=-all WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINE} wineboot --init
+                    RESULT_VARIABLE wine_result OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
+    # The registry files are written when the Wine server ends.
+    execute_process(COMMAND env WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINESERVER} -w TIMEOUT 120)
+    if(NOT EXISTS ${wine_prefix}/system.reg)
+        message(FATAL_ERROR "Wine could not create its prefix in ${wine_prefix} (${wine_result})")
+    endif()
+endif()

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs a Windows program under Wine for the tests of a cross build (the toolchain's emulator). The prefix's
+# Wine server is started first and kept for a minute after its last program, so that programs started one
+# after another never meet a server that is shutting down ("recvmsg: Connection reset by peer"). Starting it
+# again while it runs fails harmlessly. Neither the server nor the background programs that Wine starts with
+# a new server (services, devices) get standard streams of ours: they would hold the pipes of ctest or test
+# discovery open, which would then wait for them to end.
+if "$TALLYFORGE_WINESERVER" -p60 </dev/null >/dev/null 2>&1; then
+    "$TALLYFORGE_WINE" wineboot </dev/null >/dev/null 2>&1
+fi
+exec "$TALLYFORGE_WINE" "$@"
