@@ -100,17 +100,28 @@ def main():
         timed(scores)
         timed(export, quiet=True)
         long_size = os.path.getsize(long_csv)
-        scored, exported, conversions = [], [], []
+        # Copies of files of each output's size, in the same rounds: the system's cost per byte written
+        # grows with the file here, so the export's larger file costs more per byte even to copy.
+        long_source = os.path.join(folder, "long-size.bin")
+        shutil.copyfile(long_csv, long_source)
+        long_copy = ["cp", long_source, os.path.join(folder, "long-copy.bin")]
+        scored, exported, conversions, long_copies, task_copies = [], [], [], [], []
         for _ in range(args.runs):
             scored.append(timed(scores))
             exported.append(timed(export, quiet=True))
             conversions.append(timed(command))
-        scored, exported, converted = (statistics.median(x) for x in (scored, exported, conversions))
+            long_copies.append(timed(long_copy))
+            task_copies.append(timed(copy))
+        scored, exported, converted, long_copied, task_copied = (
+            statistics.median(x) for x in (scored, exported, conversions, long_copies, task_copies))
         print(f"scores median {scored * 1000:.0f} ms, conversion median {converted * 1000:.0f} ms, "
               f"ratio {scored / converted:.2f} (target <= 2)")
         per_byte = (exported / long_size) / (converted / size)
         print(f"export median {exported * 1000:.0f} ms for {long_size / 1e6:.1f} MB, time per byte against the "
               f"conversion's {per_byte:.2f} (target <= 1)")
+        print(f"  against a copy of a file of its size: export {exported / long_copied:.2f}, conversion "
+              f"{converted / task_copied:.2f}; a copy of the export's size costs {(long_copied / long_size) / (task_copied / size):.2f} "
+              f"per byte of a copy of the task file's size")
         for name, cmd in (("scores", scores), ("export", export)):
             print(f"{name} peak resident memory {peak_memory_kib(cmd) / 1024:.1f} MiB (target < 64 MiB)")
 
