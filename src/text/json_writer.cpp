@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/encoding.h"
+
 namespace tallyforge {
 
 namespace {
@@ -16,59 +18,49 @@ void AppendEscape(std::string& out, char16_t c) {
     out += kHex[c & 0xF];
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+// The escape a character needs in a JSON string, or none; a lone surrogate (a path byte that was not UTF-8)
+// gets its \u escape, so that the output stays valid UTF-8.
+bool NeedsEscape(std::u16string_view value, std::size_t i) {
+    const char16_t c = value[i];
+    if (c < 0x20 || c == 0x7F || c == u'"' || c == u'\\') {
+        return true;
     }
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        return i + 1 >= value.size() || value[i + 1] < 0xDC00 || value[i + 1] > 0xDFFF;
+    }
+    return c >= 0xDC00 && c <= 0xDFFF && (i == 0 || value[i - 1] < 0xD800 || value[i - 1] > 0xDBFF);
 }
 
 void AppendQuoted(std::string& out, std::u16string_view value) {
     out += '"';
+    std::size_t run = 0;  // the start of the characters that need no escape, written as UTF-8 at once
     for (std::size_t i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i];
-        switch (c) {
+        if (!NeedsEscape(value, i)) {
+            continue;
+        }
+        out += ToUtf8(value.substr(run, i - run));
+        run = i + 1;
+        switch (const char16_t c = value[i]) {
             case u'"':
                 out += "\\\"";
-                continue;
+                break;
             case u'\\':
                 out += "\\\\";
-                continue;
+                break;
             case u'\n':
                 out += "\\n";
-                continue;
+                break;
             case u'\r':
                 out += "\\r";
-                continue;
+                break;
             case u'\t':
                 out += "\\t";
-                continue;
-            default:
                 break;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            AppendEscape(out, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < value.size() && value[i + 1] >= 0xDC00 &&
-                   value[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{value[i + 1]} - 0xDC00));
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            AppendEscape(out, c);
-        } else {
-            AppendUtf8(out, c);
+            default:
+                AppendEscape(out, c);
         }
     }
+    out += ToUtf8(value.substr(run));
     out += '"';
 }
 
@@ -136,20 +128,7 @@ void JsonWriter::String(std::u16string_view value) {
 }
 
 void JsonWriter::StringUtf8(std::string_view value) {
-    BeforeValue();
-    // Only the program's own texts come here; escape what JSON forbids and pass the rest.
-    text += '"';
-    for (const char c : value) {
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            AppendEscape(text, static_cast<char16_t>(c));
-        } else {
-            text += c;
-        }
-    }
-    text += '"';
+    String(FromUtf8(value));
 }
 
 void JsonWriter::Int(std::int64_t value) {
