@@ -338,6 +338,47 @@ enum class OutputCase { Missing, Existing, SameAsInput, UnderAFile };
 
 constexpr std::string_view kKnownTaskBytes = "an earlier task file\r\n";
 
+// A whole-study input as CheckConversion's comment lays it out, with both files written to the folder.
+struct FuzzedStudy {
+    unsigned char control = 0;
+    ConversionRequest request;  // everything but the output path
+    bool bestAndWorst = false;
+    unsigned char confirmControl = 0;
+    OutputCase outputCase = OutputCase::Missing;
+    std::string_view designBytes;
+    std::string_view respondentBytes;
+};
+
+// The input must not be empty.
+FuzzedStudy WriteFuzzedStudy(std::string_view input, const TempDir& dir) {
+    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace,
+                                         Delimiter::Whitespace};
+    FuzzedStudy study;
+    study.control = static_cast<unsigned char>(input[0]);
+    study.request.delimiter = kDelimiters[study.control & 3];
+    study.bestAndWorst = (study.control & 4) != 0;
+    study.request.answerType = study.bestAndWorst ? AnswerType::BestAndWorst : AnswerType::BestOnly;
+    study.request.answerCoding = (study.control & 8) != 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
+    study.confirmControl = static_cast<unsigned char>((study.control >> 4) & 3);
+    study.outputCase = static_cast<OutputCase>(study.control >> 6);
+    const std::string_view files = input.substr(1);
+    const std::size_t cut = files.find(kInputSeparator);
+    study.designBytes = files.substr(0, cut);
+    study.respondentBytes =
+        cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size());
+    study.request.designPath = dir.Write("design.txt", study.designBytes);
+    study.request.respondentPath = dir.Write("answers.txt", study.respondentBytes);
+    return study;
+}
+
+// The task file the study's inputs would give, worked out on their own; nothing when they cannot all be written.
+std::optional<ExpectedTaskFile> ExpectTaskFile(const FuzzedStudy& study) {
+    // The plan is released before the caller runs the core, which builds its own design of the same size.
+    const ConversionPlan plan = ReadInputsAhead(study.request.designPath, study.request.respondentPath,
+                                                DelimiterChars(study.request.delimiter), study.confirmControl);
+    return ExpectTaskFile(plan, study.bestAndWorst);
+}
+
 }  // namespace
 
 Finding CheckRespondentReader(std::string_view input, const TempDir& dir) {
@@ -557,34 +598,16 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
     if (input.empty()) {
         return {};
     }
-    const auto control = static_cast<unsigned char>(input[0]);
-    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace,
-                                         Delimiter::Whitespace};
-    ConversionRequest request;
-    request.delimiter = kDelimiters[control & 3];
-    const bool bestAndWorst = (control & 4) != 0;
-    request.answerType = bestAndWorst ? AnswerType::BestAndWorst : AnswerType::BestOnly;
-    request.answerCoding = (control & 8) != 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
-    const auto confirmControl = static_cast<unsigned char>((control >> 4) & 3);
-    const auto outputCase = static_cast<OutputCase>(control >> 6);
-
-    std::string_view files = input.substr(1);
-    const std::size_t cut = files.find(kInputSeparator);
-    const std::string_view designBytes = files.substr(0, cut);
-    const std::string_view respondentBytes =
-        cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size());
-    const std::u16string designPath = dir.Write("design.txt", designBytes);
-    const std::u16string respondentPath = dir.Write("answers.txt", respondentBytes);
-    request.designPath = designPath;
-    request.respondentPath = respondentPath;
+    const FuzzedStudy study = WriteFuzzedStudy(input, dir);
+    ConversionRequest request = study.request;
 
     std::optional<ExpectedTaskFile> expected;
     std::optional<std::int32_t> expectedRespondents;
     {
         // Released before the conversion runs, which builds its own design of the same size.
-        const ConversionPlan plan =
-            ReadInputsAhead(designPath, respondentPath, DelimiterChars(request.delimiter), confirmControl);
-        expected = ExpectTaskFile(plan, bestAndWorst);
+        const ConversionPlan plan = ReadInputsAhead(request.designPath, request.respondentPath,
+                                                    DelimiterChars(request.delimiter), study.confirmControl);
+        expected = ExpectTaskFile(plan, study.bestAndWorst);
         if (plan.list) {
             expectedRespondents = plan.list->GetCount();
         }
@@ -595,24 +618,24 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
 
     std::u16string outputPath = dir.File("task.vek");
     testing::RemoveFile(outputPath);
-    switch (outputCase) {
+    switch (study.outputCase) {
         case OutputCase::Missing:
             break;
         case OutputCase::Existing:
             dir.Write("task.vek", kKnownTaskBytes);
             break;
         case OutputCase::SameAsInput:
-            outputPath = (control & 1) != 0 ? designPath : respondentPath;
+            outputPath = (study.control & 1) != 0 ? request.designPath : request.respondentPath;
             break;
         case OutputCase::UnderAFile:
-            outputPath = respondentPath + u"/task.vek";
+            outputPath = request.respondentPath + u"/task.vek";
             break;
     }
 
     request.outputPath = outputPath;
 
     RecordingUi ui;
-    ScriptConfirmation(ui, confirmControl);
+    ScriptConfirmation(ui, study.confirmControl);
     const int descriptors = CountOpenDescriptors();
     std::optional<ConversionSummary> summary;
     try {
@@ -625,7 +648,8 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
     if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
         return finding;
     }
-    if (testing::ReadBytes(designPath) != designBytes || testing::ReadBytes(respondentPath) != respondentBytes) {
+    if (testing::ReadBytes(request.designPath) != study.designBytes ||
+        testing::ReadBytes(request.respondentPath) != study.respondentBytes) {
         return "the conversion changed an input file";
     }
     if (ui.confirmations.size() > 1) {
@@ -636,7 +660,7 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
         if (!expected) {
             return "the conversion wrote a task file for inputs that cannot all be written";
         }
-        if (outputCase == OutputCase::SameAsInput || outputCase == OutputCase::UnderAFile) {
+        if (study.outputCase == OutputCase::SameAsInput || study.outputCase == OutputCase::UnderAFile) {
             return "the conversion claims to have written a task file it cannot have written";
         }
         if (Finding finding = CheckMessages(ui, 0, {kJobTemplates}); !finding.empty()) {
@@ -655,10 +679,10 @@ Finding CheckConversion(std::string_view input, const TempDir& dir) {
         return finding;
     }
     const bool writeFailed = !ui.messages.empty() && ui.messages.front() == messages::kOutputWriteFailed;
-    if (outputCase == OutputCase::Existing && !writeFailed && testing::ReadBytes(outputPath) != kKnownTaskBytes) {
+    if (study.outputCase == OutputCase::Existing && !writeFailed && testing::ReadBytes(outputPath) != kKnownTaskBytes) {
         return "a failed conversion changed the existing task file";
     }
-    if (outputCase == OutputCase::Missing && !writeFailed && testing::Exists(outputPath)) {
+    if (study.outputCase == OutputCase::Missing && !writeFailed && testing::Exists(outputPath)) {
         return "a failed conversion left a task file behind";
     }
     return {};
@@ -745,27 +769,12 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
     if (input.empty()) {
         return {};
     }
-    const auto control = static_cast<unsigned char>(input[0]);
-    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace,
-                                         Delimiter::Whitespace};
-    ConversionRequest request;
-    request.delimiter = kDelimiters[control & 3];
-    const bool bestAndWorst = (control & 4) != 0;
-    request.answerType = bestAndWorst ? AnswerType::BestAndWorst : AnswerType::BestOnly;
-    request.answerCoding = (control & 8) != 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
-    const auto confirmControl = static_cast<unsigned char>((control >> 4) & 3);
-    const auto outputCase = static_cast<OutputCase>(control >> 6);
-    std::string_view files = input.substr(1);
-    const std::size_t cut = files.find(kInputSeparator);
-    const std::string_view designBytes = files.substr(0, cut);
-    const std::string_view respondentBytes =
-        cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size());
-    request.designPath = dir.Write("design.txt", designBytes);
-    request.respondentPath = dir.Write("answers.txt", respondentBytes);
+    const FuzzedStudy study = WriteFuzzedStudy(input, dir);
+    ConversionRequest request = study.request;
     {
         const ConversionPlan plan = ReadInputsAhead(request.designPath, request.respondentPath,
-                                                    DelimiterChars(request.delimiter), confirmControl);
-        const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(plan, bestAndWorst);
+                                                    DelimiterChars(request.delimiter), study.confirmControl);
+        const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(plan, study.bestAndWorst);
         if (expected && expected->huge) {
             return {};  // a legitimate but huge export: nothing to learn from writing it
         }
@@ -779,12 +788,12 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
     // The conversion of the same files is the reference: the scores must refuse exactly what it refuses.
     request.outputPath = dir.File("task.vek");
     RecordingUi conversionUi;
-    ScriptConfirmation(conversionUi, confirmControl);
+    ScriptConfirmation(conversionUi, study.confirmControl);
     const std::optional<ConversionSummary> conversion = BuildTaskFile(conversionUi, request);
 
     const int descriptors = CountOpenDescriptors();
     RecordingUi ui;
-    ScriptConfirmation(ui, confirmControl);
+    ScriptConfirmation(ui, study.confirmControl);
     std::optional<BestWorstScores> scores;
     try {
         scores = ScoreStudy(ui, request);
@@ -805,13 +814,13 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
 
     request.outputPath = dir.File("long.csv");
     ::unlink(ToUtf8(request.outputPath).c_str());
-    if (outputCase == OutputCase::SameAsInput) {
-        request.outputPath = (control & 1) != 0 ? request.designPath : request.respondentPath;
-    } else if (outputCase == OutputCase::UnderAFile) {
+    if (study.outputCase == OutputCase::SameAsInput) {
+        request.outputPath = (study.control & 1) != 0 ? request.designPath : request.respondentPath;
+    } else if (study.outputCase == OutputCase::UnderAFile) {
         request.outputPath = request.respondentPath + u"/long.csv";
     }
     RecordingUi exportUi;
-    ScriptConfirmation(exportUi, confirmControl);
+    ScriptConfirmation(exportUi, study.confirmControl);
     std::optional<ExportSummary> exported;
     try {
         exported = ExportStudy(exportUi, request);
@@ -821,16 +830,16 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
     if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
         return finding;
     }
-    if (testing::ReadBytes(request.designPath) != designBytes ||
-        testing::ReadBytes(request.respondentPath) != respondentBytes) {
+    if (testing::ReadBytes(request.designPath) != study.designBytes ||
+        testing::ReadBytes(request.respondentPath) != study.respondentBytes) {
         return "the export changed an input file";
     }
     if (!conversion) {
         return exported ? "the export wrote a study that the conversion refuses" : Finding();
     }
-    if (outputCase == OutputCase::SameAsInput || outputCase == OutputCase::UnderAFile) {
+    if (study.outputCase == OutputCase::SameAsInput || study.outputCase == OutputCase::UnderAFile) {
         const std::u16string_view want =
-            outputCase == OutputCase::SameAsInput ? messages::kResultIsAnInput : messages::kResultNotCreated;
+            study.outputCase == OutputCase::SameAsInput ? messages::kResultIsAnInput : messages::kResultNotCreated;
         return !exported && exportUi.messages == std::vector<std::u16string>{std::u16string(want)}
                    ? Finding()
                    : "the export did not refuse its output path with the right message";
@@ -852,37 +861,20 @@ Finding CheckStudyCheck(std::string_view input, const TempDir& dir) {
     if (input.empty()) {
         return {};
     }
-    const auto control = static_cast<unsigned char>(input[0]);
-    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace,
-                                         Delimiter::Whitespace};
-    ConversionRequest request;
-    request.delimiter = kDelimiters[control & 3];
-    request.answerType = (control & 4) != 0 ? AnswerType::BestAndWorst : AnswerType::BestOnly;
-    request.answerCoding = (control & 8) != 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
-    const auto confirmControl = static_cast<unsigned char>((control >> 4) & 3);
-    const std::string_view files = input.substr(1);
-    const std::size_t cut = files.find(kInputSeparator);
-    request.designPath = dir.Write("design.txt", files.substr(0, cut));
-    request.respondentPath = dir.Write(
-        "answers.txt", cut == std::string_view::npos ? std::string_view() : files.substr(cut + kInputSeparator.size()));
+    const FuzzedStudy study = WriteFuzzedStudy(input, dir);
+    ConversionRequest request = study.request;
     request.outputPath = dir.File("task.vek");
     ::unlink(ToUtf8(request.outputPath).c_str());
-    {
-        const ConversionPlan plan = ReadInputsAhead(request.designPath, request.respondentPath,
-                                                    DelimiterChars(request.delimiter), confirmControl);
-        const std::optional<ExpectedTaskFile> expected =
-            ExpectTaskFile(plan, request.answerType == AnswerType::BestAndWorst);
-        if (expected && expected->huge) {
-            return {};  // the conversion to compare with would only write a huge file
-        }
+    if (const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(study); expected && expected->huge) {
+        return {};  // the conversion to compare with would only write a huge file
     }
 
     RecordingUi conversionUi;
-    ScriptConfirmation(conversionUi, confirmControl);
+    ScriptConfirmation(conversionUi, study.confirmControl);
     const std::optional<ConversionSummary> converted = BuildTaskFile(conversionUi, request);
 
     RecordingUi checkUi;
-    ScriptConfirmation(checkUi, confirmControl);
+    ScriptConfirmation(checkUi, study.confirmControl);
     constexpr std::size_t kCap = 3;  // small, so that the caps are met often
     const int descriptors = CountOpenDescriptors();
     std::optional<CheckReport> report;
