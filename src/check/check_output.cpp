@@ -32,15 +32,26 @@ std::int64_t Kept(const std::vector<Item>& items, Kind kind) {
     return std::count_if(items.begin(), items.end(), [&](const Item& item) { return item.kind == kind; });
 }
 
-// "1234 more best-equals-worst warnings not shown." for each kind cut by the cap.
+// "1234 more best-equals-worst warnings not shown.", or nothing when the list holds every one of the kind.
+template <class Kind, class Item>
+std::string NotShownLine(const std::map<Kind, std::int64_t>& totals, const std::vector<Item>& items, Kind kind,
+                         std::string_view what) {
+    const auto total = totals.find(kind);
+    const std::int64_t more = total == totals.end() ? 0 : total->second - Kept(items, kind);
+    if (more <= 0) {
+        return {};
+    }
+    return std::to_string(more) + " more " + std::string(KindName(kind)) + " " + std::string(what) +
+           (more == 1 ? "" : "s") + " not shown.";
+}
+
+// The not-shown line of each kind cut by the cap.
 template <class Kind, class Item>
 void MoreLines(std::string& text, const std::map<Kind, std::int64_t>& totals, const std::vector<Item>& items,
                std::string_view what) {
-    for (const auto& [kind, total] : totals) {
-        const std::int64_t more = total - Kept(items, kind);
-        if (more > 0) {
-            text += std::to_string(more) + " more " + std::string(KindName(kind)) + " " + std::string(what) +
-                    (more == 1 ? "" : "s") + " not shown.\n";
+    for (const auto& entry : totals) {
+        if (const std::string line = NotShownLine(totals, items, entry.first, what); !line.empty()) {
+            text += line + '\n';
         }
     }
 }
@@ -86,6 +97,10 @@ std::string CheckErrorLine(const CheckError& error, const ConversionRequest& req
         text += kStopMark;
     }
     return text;
+}
+
+std::string CheckWarningsNotShownLine(const CheckReport& report, CheckWarningKind kind) {
+    return NotShownLine(report.warningTotals, report.warnings, kind, "warning");
 }
 
 std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request) {

@@ -20,5 +20,7 @@ std::string CheckReportJson(const CheckReport& report, const ConversionRequest& 
 // The line of one warning or error, without its line end, as the text form writes it.
 std::string CheckErrorLine(const CheckError& error, const ConversionRequest& request);
 std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request);
+// "250 more best-equals-worst warnings not shown." when the cap cut the list of a kind; empty otherwise.
+std::string CheckWarningsNotShownLine(const CheckReport& report, CheckWarningKind kind);
 
 }  // namespace tallyforge

@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <array>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,8 +73,12 @@ private:
     std::optional<std::int32_t> numItems;
 };
 
+// The check's kinds for an answer that picks no alternative.
+constexpr std::array<CheckWarningKind, 2> kPicksNothing = {CheckWarningKind::AnswerNotInSet,
+                                                           CheckWarningKind::PositionOutOfRange};
+
 bool PicksNothing(CheckWarningKind kind) {
-    return kind == CheckWarningKind::AnswerNotInSet || kind == CheckWarningKind::PositionOutOfRange;
+    return std::find(kPicksNothing.begin(), kPicksNothing.end(), kind) != kPicksNothing.end();
 }
 
 // The check's lines about answers that pick no alternative, as check writes them, with its count of those
@@ -83,14 +90,9 @@ std::vector<std::string> PicksNothingLines(const CheckReport& report, const Conv
             lines.push_back(CheckWarningLine(warning, request));
         }
     }
-    for (const auto& [kind, total] : report.warningTotals) {
-        std::int64_t kept = 0;
-        for (const CheckWarning& warning : report.warnings) {
-            kept += warning.kind == kind ? 1 : 0;
-        }
-        if (PicksNothing(kind) && total > kept) {
-            lines.push_back(std::to_string(total - kept) + " more " + std::string(KindName(kind)) + " warning" +
-                            (total - kept == 1 ? "" : "s") + " not shown.");
+    for (const CheckWarningKind kind : kPicksNothing) {
+        if (std::string line = CheckWarningsNotShownLine(report, kind); !line.empty()) {
+            lines.push_back(std::move(line));
         }
     }
     return lines;
