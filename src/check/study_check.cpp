@@ -159,14 +159,13 @@ struct CodingEvidence {
     std::int64_t notShownItems = 0;  // of them, not an item the set shows
     std::int64_t shownItemNotPosition = 0;
     std::int64_t positionNotShownItem = 0;
-    std::int64_t knownVersion = 0;          // respondents whose version the design has
-    std::int64_t fitChosenType = 0;         // of them, with the answer count of the chosen answer type
-    std::int64_t fitOtherType = 0;          // of them, with the answer count of the other one
-    std::int64_t failedLines = 0;           // lines that stop reading
-    std::array<std::int64_t, 3> splitBy{};  // of them, lines that another delimiter splits into respondent data
+    std::int64_t knownVersion = 0;   // respondents whose version the design has
+    std::int64_t fitChosenType = 0;  // of them, with the answer count of the chosen answer type
+    std::int64_t fitOtherType = 0;   // of them, with the answer count of the other one
+    std::int64_t failedLines = 0;    // lines that stop reading
+    std::array<std::int64_t, kAllDelimiters.size()>
+        splitBy{};  // of them, lines that another delimiter splits into respondent data
 };
-
-constexpr std::array<Delimiter, 3> kDelimiters = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace};
 
 // Whether the delimiter would split the line into a respondent line: three fields or more, the first three
 // beginning with a digit.
@@ -192,18 +191,6 @@ std::u16string_view DelimiterWords(Delimiter delimiter) {
             break;
     }
     return u"spaces or tabs";
-}
-
-std::u16string_view DelimiterOption(Delimiter delimiter) {
-    switch (delimiter) {
-        case Delimiter::Comma:
-            return u"comma";
-        case Delimiter::Semicolon:
-            return u"semicolon";
-        case Delimiter::Whitespace:
-            break;
-    }
-    return u"whitespace";
 }
 
 class StudyChecker {
@@ -265,8 +252,8 @@ void StudyChecker::Problem(const RespondentScanner& scanner) {
     const std::u16string_view text = scanner.ProblemLineText();
     if (problem.kind != RespondentReadProblemKind::DataAfterEndMark && !text.empty()) {
         ++evidence.failedLines;
-        for (std::size_t d = 0; d < kDelimiters.size(); ++d) {
-            if (kDelimiters[d] != request.delimiter && SplitsIntoRespondent(text, kDelimiters[d])) {
+        for (std::size_t d = 0; d < kAllDelimiters.size(); ++d) {
+            if (kAllDelimiters[d] != request.delimiter && SplitsIntoRespondent(text, kAllDelimiters[d])) {
                 ++evidence.splitBy[d];
             }
         }
@@ -531,13 +518,13 @@ void StudyChecker::Hints() {
     // Delimiter: another delimiter splits at least half of the lines that stop reading into respondent data.
     const auto best = std::max_element(evidence.splitBy.begin(), evidence.splitBy.end());
     if (*best > 0 && *best * 2 >= evidence.failedLines) {
-        const Delimiter delimiter = kDelimiters[static_cast<std::size_t>(best - evidence.splitBy.begin())];
+        const Delimiter delimiter = kAllDelimiters[static_cast<std::size_t>(best - evidence.splitBy.begin())];
         report.hints.push_back(
             {CheckHintKind::Delimiter,
              FormatText(u"%d of %d lines that could not be read are respondent data separated by %s: the file "
                         u"looks %s-separated.  Use --delimiter %s.",
-                        {*best, evidence.failedLines, DelimiterWords(delimiter), DelimiterOption(delimiter),
-                         DelimiterOption(delimiter)})});
+                        {*best, evidence.failedLines, DelimiterWords(delimiter), DelimiterName(delimiter),
+                         DelimiterName(delimiter)})});
     }
 }
 

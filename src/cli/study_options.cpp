@@ -12,11 +12,13 @@ namespace tallyforge {
 namespace {
 
 const std::map<std::string, Delimiter>& DelimiterNames() {
-    static const std::map<std::string, Delimiter> names = {
-        {"comma", Delimiter::Comma},
-        {"semicolon", Delimiter::Semicolon},
-        {"whitespace", Delimiter::Whitespace},
-    };
+    static const std::map<std::string, Delimiter> names = [] {
+        std::map<std::string, Delimiter> byName;
+        for (const Delimiter delimiter : kAllDelimiters) {
+            byName.emplace(ToUtf8(DelimiterName(delimiter)), delimiter);
+        }
+        return byName;
+    }();
     return names;
 }
 

@@ -16,6 +16,18 @@ std::u16string_view DelimiterChars(Delimiter delimiter) {
     return u" \t";
 }
 
+std::u16string_view DelimiterName(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Comma:
+            return u"comma";
+        case Delimiter::Semicolon:
+            return u"semicolon";
+        case Delimiter::Whitespace:
+            break;
+    }
+    return u"whitespace";
+}
+
 int TasksPerSet(AnswerType answerType) {
     return answerType == AnswerType::BestAndWorst ? 2 : 1;
 }

@@ -3,6 +3,7 @@
 // One conversion request: the three paths and the options for reading the respondent file, as the dialog
 // and the command line fill it in, and what the options mean for the files.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ struct ConversionRequest {
 
 // The delimiter characters that the respondent reader splits at: ",", ";" or space and tab.
 std::u16string_view DelimiterChars(Delimiter delimiter);
+// The delimiter's name as the command line's --delimiter takes it: "comma", "semicolon" or "whitespace".
+std::u16string_view DelimiterName(Delimiter delimiter);
+inline constexpr std::array<Delimiter, 3> kAllDelimiters = {Delimiter::Comma, Delimiter::Semicolon,
+                                                            Delimiter::Whitespace};
 
 // Tasks per set in the task file, and answers per set in a respondent line: 2 with best and worst answers.
 int TasksPerSet(AnswerType answerType);
