@@ -40,7 +40,9 @@ stop_wine() {
 trap 'rm -f "$summary"; stop_wine' EXIT
 cmake --preset windows-cross
 cmake --build --preset windows-cross -j"$jobs"
-ctest --preset windows-cross -j"$jobs" | tee -a "$summary"
+# Wine now and then fails to start a test program at all (one run in a few hundred, with no output from the
+# test): a failed test is run once more, and shows its output, so a real fault still fails both times.
+ctest --preset windows-cross -j"$jobs" --output-on-failure --repeat until-pass:2 | tee -a "$summary"
 bash scripts/compare-windows-examples.sh build/bin/tallyforge-cli build-windows/bin/tallyforge-cli.exe \
     build-windows/wine-prefix
 cpack --preset windows-cross
