@@ -1,0 +1,90 @@
+#include "desktop/main_dialog.h"
+
+#include <utility>
+
+#include "base/messages.h"
+#include "base/user_interaction.h"
+#include "convert/conversion_job.h"
+#include "desktop/dialog_resources.h"
+
+namespace tallyforge {
+
+namespace {
+
+// The options from the radio groups' indices: the first button is the first option, anything else the
+// second. (Once the dialog has checked a button, a group always has one checked.)
+AnswerType ToAnswerType(std::int32_t index) {
+    return index == 0 ? AnswerType::BestAndWorst : AnswerType::BestOnly;
+}
+
+AnswerCoding ToAnswerCoding(std::int32_t index) {
+    return index == 0 ? AnswerCoding::Positions : AnswerCoding::ItemNumbers;
+}
+
+// The delimiter from the list's position; no selection (-1) counts as whitespace.
+Delimiter ToDelimiter(int listPosition) {
+    switch (listPosition) {
+        case 0:
+            return Delimiter::Comma;
+        case 1:
+            return Delimiter::Semicolon;
+        default:
+            return Delimiter::Whitespace;
+    }
+}
+
+}  // namespace
+
+MainDialog::MainDialog(UserInteraction& userInteraction, MainDialogControls& dialogControls)
+    : ui(userInteraction), controls(dialogControls), conversionJob(BuildTaskFile) {}
+
+void MainDialog::SetConversionJob(ConversionJob job) {
+    conversionJob = std::move(job);
+}
+
+void MainDialog::Initialise() {
+    answerType = 0;
+    answerCoding = 0;
+    controls.FillDelimiterList(0);
+    ExchangeRadioGroups(false);
+    UpdateFormatHint();
+}
+
+void MainDialog::ExchangeRadioGroups(bool fromControls) {
+    if (fromControls) {
+        answerType = controls.CheckedRadio(kBestAndWorstId);
+        answerCoding = controls.CheckedRadio(kAnswersAreAlternativesId);
+    } else {
+        controls.CheckRadio(kBestAndWorstId, answerType);
+        controls.CheckRadio(kAnswersAreAlternativesId, answerCoding);
+    }
+}
+
+ConversionRequest MainDialog::ReadRequest() {
+    ExchangeRadioGroups(true);
+    ConversionRequest request;
+    request.designPath = controls.PathText(kDesignPathId);
+    request.respondentPath = controls.PathText(kRespondentPathId);
+    request.outputPath = controls.PathText(kOutputPathId);
+    request.delimiter = ToDelimiter(controls.DelimiterPosition());
+    request.answerType = ToAnswerType(answerType);
+    request.answerCoding = ToAnswerCoding(answerCoding);
+    return request;
+}
+
+void MainDialog::UpdateFormatHint() {
+    const ConversionRequest request = ReadRequest();
+    controls.SetFormatHint(FormatHint(request.answerType, request.delimiter));
+}
+
+void MainDialog::Build() {
+    if (!conversionJob(ui, ReadRequest())) {
+        return;  // the user has been told what went wrong; every value stays for another try
+    }
+    if (ui.AskYesNo(std::u16string(messages::kWrittenAskClose))) {
+        ExchangeRadioGroups(true);
+        controls.EndDialog(true);
+    }
+}
+
+}  // namespace tallyforge

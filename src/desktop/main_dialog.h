@@ -1,0 +1,74 @@
+#pragma once
+
+// What the main dialog does, whatever draws it: the options read from its controls, the format hint, and
+// the Build command with its question. A front end implements MainDialogControls over its own widgets and
+// calls MainDialog from its event handlers.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "convert/conversion_request.h"
+
+namespace tallyforge {
+
+class UserInteraction;
+
+// The conversion that Build runs, as BuildTaskFile: what was written, or nothing once the user has been told
+// why not.
+using ConversionJob =
+    std::function<std::optional<ConversionSummary>(UserInteraction& ui, const ConversionRequest& request)>;
+
+// The main dialog's controls as the behaviour needs them.
+class MainDialogControls {
+public:
+    virtual ~MainDialogControls() = default;
+
+    // The text of a path box (kDesignPathId, kRespondentPathId, kOutputPathId), exactly as it stands.
+    virtual std::u16string PathText(int boxId) const = 0;
+    // The index of the checked button of the radio group that starts at firstId, -1 when none is checked.
+    virtual std::int32_t CheckedRadio(int firstId) const = 0;
+    // Checks the button at index and clears the other; -1 clears both.
+    virtual void CheckRadio(int firstId, std::int32_t index) = 0;
+    // Fills the delimiter list with kDelimiterEntries and selects the entry at position.
+    virtual void FillDelimiterList(int position) = 0;
+    // The position of the selected entry of the delimiter list, -1 when none is selected.
+    virtual int DelimiterPosition() const = 0;
+    virtual void SetFormatHint(const std::u16string& text) = 0;
+    // Ends the dialog, as confirmed (true) or cancelled.
+    virtual void EndDialog(bool confirmed) = 0;
+};
+
+class MainDialog {
+public:
+    // Every report and question goes through ui; both outlive this object.
+    MainDialog(UserInteraction& ui, MainDialogControls& controls);
+
+    // Replaces BuildTaskFile as the job that Build runs.
+    void SetConversionJob(ConversionJob job);
+
+    // The initialisation before the dialog is first shown: default options, the delimiter list, the hint.
+    void Initialise();
+    // Rebuilds the format hint from the answer type and the delimiter list; the answer-type buttons and the
+    // list's selection changes call it.
+    void UpdateFormatHint();
+    // Runs one conversion with the values of the controls, then asks whether to close.
+    void Build();
+    // The request that the controls stand for, the radio groups read first; the paths exactly as typed.
+    ConversionRequest ReadRequest();
+
+private:
+    // Between the radio groups and answerType/answerCoding.
+    void ExchangeRadioGroups(bool fromControls);
+
+    UserInteraction& ui;
+    MainDialogControls& controls;
+    ConversionJob conversionJob;
+
+    // The radio groups as exchanged: the index of the checked button, -1 for none.
+    std::int32_t answerType = 0;    // 0 best and worst, 1 best only
+    std::int32_t answerCoding = 0;  // 0 alternatives, 1 item indices
+};
+
+}  // namespace tallyforge

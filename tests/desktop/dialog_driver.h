@@ -1,0 +1,82 @@
+#pragma once
+
+// The dialogs' behaviour tests are written once, against these drivers, and run against every desktop
+// front end: each front end's test program implements OpenMainDialog and OpenVerifyDialog over its own
+// widgets. A driver acts as the user does (clicks, keys, typing, list selections), so that each front end's
+// own event handling is under test and not only the shared behaviour behind it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/user_interaction.h"
+#include "desktop/main_dialog.h"
+
+namespace tallyforge::testing {
+
+enum class Key { Enter, Escape, Tab, ShiftTab, Up, Down };
+
+class DialogDriver {
+public:
+    virtual ~DialogDriver() = default;
+
+    // A mouse click on a button or radio button.
+    virtual void Click(int id) = 0;
+    // Keys typed into an edit box, after the text it holds; the box gets the focus first.
+    virtual void Type(int id, const std::u16string& text) = 0;
+    // Empties an edit box, as selecting its text and deleting it does.
+    virtual void Clear(int id) = 0;
+    // A key pressed on the control of that id, which gets the focus first; 0 presses it wherever the focus is.
+    virtual void Press(int id, Key key) = 0;
+
+    // The text of an edit box or a label.
+    virtual std::u16string Text(int id) const = 0;
+    virtual bool Checked(int id) const = 0;
+    virtual bool IsDefaultButton(int id) const = 0;
+    virtual bool IsReadOnly(int id) const = 0;
+    // The id of the control with the keyboard focus; 0 when the focus is on none with an id.
+    virtual int FocusedId() const = 0;
+
+    virtual std::u16string Title() const = 0;
+    virtual bool HasCloseBox() const = 0;
+    virtual bool IsOpen() const = 0;
+    // Once closed: true when the dialog ended as confirmed (OK, or Yes to the success question).
+    virtual bool Confirmed() const = 0;
+};
+
+class MainDialogDriver : public DialogDriver {
+public:
+    // Replaces the conversion that Build runs.
+    virtual void SetConversionJob(ConversionJob job) = 0;
+
+    // The delimiter list: its entries, the selected position (-1 for none), and a selection as the user
+    // makes it, which the dialog hears of (-1 clears the selection, as only a program can).
+    virtual std::vector<std::u16string> ListEntries() const = 0;
+    virtual int ListPosition() const = 0;
+    virtual void SelectListEntry(int position) = 0;
+
+    // The title bar's close box.
+    virtual void CloseWithCloseBox() = 0;
+
+    // What the file-open dialog of every Browse answers: a path, or nothing for Cancel.
+    virtual void AnswerBrowse(std::optional<std::u16string> path) = 0;
+    // How many times a file-open dialog was shown, each over the main dialog.
+    virtual int BrowseCount() const = 0;
+    virtual bool BrowseOwnedByDialog() const = 0;
+};
+
+class VerifyDialogDriver : public DialogDriver {
+public:
+    // The counts as the dialog holds them: after OK, as the user left them.
+    virtual DesignParams Params() const = 0;
+    // One press of the spin control's up or down arrow, with the mouse.
+    virtual void ClickSpin(bool up) = 0;
+};
+
+// Implemented by each front end's test program. Reports and questions go to ui, which outlives the driver.
+// The dialog is shown, not modal, and has the focus.
+std::unique_ptr<MainDialogDriver> OpenMainDialog(UserInteraction& ui);
+std::unique_ptr<VerifyDialogDriver> OpenVerifyDialog(UserInteraction& ui, const DesignParams& found);
+
+}  // namespace tallyforge::testing
