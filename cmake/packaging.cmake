@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build folder packs what `cmake --install` installs (the command line,
 # and the desktop program with its desktop entry when this build has it) under /usr. A Windows build packs a
-# ZIP instead, tallyforge-<version>-win64.zip: the program, the README and the examples.
+# ZIP instead, tallyforge-<version>-win64.zip: the programs, the README and the examples; the same files go into
+# its installer (installer.cmake).
 
 set(CPACK_PACKAGE_NAME tallyforge)
 set(CPACK_PACKAGE_VENDOR "Tallyforge developers")
@@ -26,6 +27,7 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME tallyforge-${PROJECT_VERSION}-win64)
     set(CPACK_GENERATOR ZIP)
     include(CPack)
+    include(${CMAKE_CURRENT_LIST_DIR}/installer.cmake)
     return()
 endif()
 

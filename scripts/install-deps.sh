@@ -13,6 +13,7 @@ packages=(
     g++-mingw-w64-x86-64-posix           # the Windows cross build (mingw-w64, posix threads)
     googletest                           # GoogleTest's sources, compiled for Windows
     wine64 wine                          # the Windows tests, run under Wine without a display
+    nsis                                 # the Windows installer (makensis)
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test three times: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a 64-bit Windows build (mingw-w64) run under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a 64-bit Windows build (mingw-w64) run under Wine,
+# whose installer is built and installed and uninstalled there.
 # Fails on any test failure or sanitizer report, or when the Windows program's task files differ from the
 # Linux program's.
 set -euo pipefail
@@ -40,6 +41,7 @@ stop_wine() {
 trap 'rm -f "$summary"; stop_wine' EXIT
 cmake --preset windows-cross
 cmake --build --preset windows-cross -j"$jobs"
+cmake --build --preset windows-cross --target installer
 # Wine now and then fails to start a test program at all (one run in a few hundred, with no output from the
 # test): a failed test is run once more, and shows its output, so a real fault still fails both times.
 ctest --preset windows-cross -j"$jobs" --output-on-failure --repeat until-pass:2 | tee -a "$summary"
