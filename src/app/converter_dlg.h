@@ -1,14 +1,12 @@
 #pragma once
 
 // The main dialog: the three file paths, the answer options, the delimiter of the respondent file, a hint
-// of the respondent file's format, and the Build button that runs one conversion.
+// of the respondent file's format, and the Build button that runs one conversion. What these do is
+// MainDialog's; this class draws them with Qt.
 
 #include <QDialog>
-#include <cstdint>
-#include <functional>
-#include <optional>
 
-#include "convert/conversion_request.h"
+#include "desktop/main_dialog.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -18,14 +16,8 @@ class QLineEdit;
 namespace tallyforge {
 
 class FileChooser;
-class UserInteraction;
 
-// The conversion that Build runs, as BuildTaskFile: what was written, or nothing once the user has been told
-// why not.
-using ConversionJob =
-    std::function<std::optional<ConversionSummary>(UserInteraction& ui, const ConversionRequest& request)>;
-
-class CConverterDlg : public QDialog {
+class CConverterDlg : public QDialog, private MainDialogControls {
     Q_OBJECT
 public:
     // Every report and question goes through ui, every Browse through files; both outlive the dialog.
@@ -38,26 +30,20 @@ public:
     void UpdateFormatHint();
 
 private:
-    // Between the radio groups and answerType/answerCoding: the index of the checked button, -1 for none.
-    void ExchangeRadioGroups(bool fromControls);
-    // The request that the controls stand for, the radio groups read first; the paths exactly as typed.
-    ConversionRequest ReadRequest();
-    void Browse(QLineEdit& pathBox);
-    void Build();
+    std::u16string PathText(int boxId) const override;
+    std::int32_t CheckedRadio(int firstId) const override;
+    void CheckRadio(int firstId, std::int32_t index) override;
+    void FillDelimiterList(int position) override;
+    int DelimiterPosition() const override;
+    void SetFormatHint(const std::u16string& text) override;
+    void EndDialog(bool confirmed) override;
 
-    UserInteraction& ui;
+    void Browse(int boxId);
+    QLineEdit& PathBox(int boxId) const;
+    QButtonGroup& RadioGroup(int firstId) const;
+
     FileChooser& fileChooser;
-    ConversionJob conversionJob;
-
-    // The radio groups as exchanged; ReadRequest alone turns them into the request's options.
-    std::int32_t answerType = 0;    // 0 best and worst, 1 best only
-    std::int32_t answerCoding = 0;  // 0 alternatives, 1 item indices
-
-    QLineEdit* designPathBox = nullptr;
-    QLineEdit* respondentPathBox = nullptr;
-    QLineEdit* outputPathBox = nullptr;
-    QButtonGroup* answerTypeGroup = nullptr;
-    QButtonGroup* answerCodingGroup = nullptr;
+    MainDialog behaviour;
     QComboBox* delimiterList = nullptr;
     QLabel* formatHint = nullptr;
 };

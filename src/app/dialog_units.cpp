@@ -1,5 +1,7 @@
 #include "app/dialog_units.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -8,10 +10,13 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include "app/control_ids.h"
+#include "app/spin_arrows.h"
 
 namespace tallyforge {
 
@@ -24,25 +29,6 @@ int MulDiv(int value, int numerator, int denominator) {
     return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-void Name(QWidget& control, int id) {
-    if (id != kNoId) {
-        control.setObjectName(ControlName(id));
-    }
-}
-
-// Qt makes a radio button of a group a tab stop once it has had the focus, so that Tab comes back to the
-// group; in the templates no radio button is a tab stop, and Tab goes on to the next control that is.
-class ClickFocusRadioButton : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QRadioButton::focusInEvent(event);
-        setFocusPolicy(Qt::ClickFocus);
-    }
-};
-
 }  // namespace
 
 QFont DialogFont() {
@@ -50,6 +36,10 @@ QFont DialogFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
+}
+
+QString ResourceText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 DialogUnits::DialogUnits(const QFont& font) {
@@ -72,44 +62,33 @@ QSize DialogUnits::ToPixels(int width, int height) const {
     return QSize(MulDiv(width, baseWidth, 4), MulDiv(height, baseHeight, 8));
 }
 
-DialogTemplate::DialogTemplate(QDialog& dlg, int width, int height) : dialog(dlg), units(DialogFont()) {
-    dialog.setFont(DialogFont());
-    dialog.setFixedSize(units.ToPixels(width, height));
-}
+namespace {
 
-void DialogTemplate::Place(QWidget& control, const DluRect& rect) const {
-    control.setGeometry(units.ToPixels(rect));
-}
+// Qt makes a radio button of a group a tab stop once it has had the focus, so that Tab comes back to the
+// group; in the templates no radio button is a tab stop, and Tab goes on to the next control that is.
+class ClickFocusRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
 
-QPushButton* DialogTemplate::PushButton(int id, const QString& text, const DluRect& rect) const {
-    auto* button = new QPushButton(text, &dialog);
-    Name(*button, id);
-    Place(*button, rect);
-    return button;
-}
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+};
 
-QLabel* DialogTemplate::Label(int id, const QString& text, const DluRect& rect) const {
+QLabel* NewLabel(QDialog& dialog, const ControlResource& control, Qt::Alignment vertical, bool wrap) {
     auto* label = new QLabel(&dialog);
-    Name(*label, id);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setText(text);
-    Place(*label, rect);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | vertical);
+    label->setText(ResourceText(control.text));
     return label;
 }
 
-QLabel* DialogTemplate::CentredLabel(const QString& text, const DluRect& rect) const {
-    auto* label = new QLabel(&dialog);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setText(text);
-    Place(*label, rect);
-    return label;
-}
-
-QGroupBox* DialogTemplate::GroupBox(const QString& title, const DluRect& rect) const {
-    auto* box = new QGroupBox(title, &dialog);
+// A frame whose top line runs through the middle of its title, the title starting at the rectangle's top.
+QGroupBox* NewGroupBox(QDialog& dialog, const ControlResource& control) {
+    auto* box = new QGroupBox(ResourceText(control.text), &dialog);
     // Fusion and its kin draw the title above the frame, which puts the top line a whole text line down, on
     // the first control inside. The Windows style runs it through the middle of the title, where the
     // templates leave room for it.
@@ -117,36 +96,113 @@ QGroupBox* DialogTemplate::GroupBox(const QString& title, const DluRect& rect) c
         style->setParent(box);
         box->setStyle(style);
     }
-    Place(*box, rect);
     return box;
 }
 
-QLineEdit* DialogTemplate::EditBox(int id, const DluRect& rect) const {
+QLineEdit* NewNumberBox(QDialog& dialog, bool readOnly) {
     auto* edit = new QLineEdit(&dialog);
-    Name(*edit, id);
-    Place(*edit, rect);
-    return edit;
-}
-
-QLineEdit* DialogTemplate::ReadOnlyEditBox(int id, const DluRect& rect) const {
-    QLineEdit* edit = EditBox(id, rect);
-    edit->setReadOnly(true);
-    // Only the base colour is set, so every other colour still follows the dialog's palette.
-    QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, edit->palette().color(group, QPalette::Window));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    if (readOnly) {
+        edit->setReadOnly(true);
+        // The dialog's background instead of the white of a box that can be edited. Only the base colour is
+        // set, so every other colour still follows the dialog's palette.
+        QPalette palette;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, edit->palette().color(group, QPalette::Window));
+        }
+        edit->setPalette(palette);
     }
-    edit->setPalette(palette);
     return edit;
 }
 
-QRadioButton* DialogTemplate::RadioButton(int id, const QString& text, const DluRect& rect) const {
-    auto* radio = new ClickFocusRadioButton(text, &dialog);
-    Name(*radio, id);
-    radio->setAutoExclusive(false);  // the dialog groups its radio buttons itself
-    radio->setFocusPolicy(Qt::ClickFocus);
-    Place(*radio, rect);
-    return radio;
+}  // namespace
+
+void BuildDialog(QDialog& dialog, const DialogResource& resource) {
+    // A fixed-size frame with a title bar, and a close box only where the template asks for one.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (resource.closeBox) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    dialog.setWindowFlags(flags);
+    dialog.setWindowTitle(ResourceText(resource.title));
+    const DialogUnits units(DialogFont());
+    dialog.setFont(DialogFont());
+    dialog.setFixedSize(units.ToPixels(resource.width, resource.height));
+
+    QButtonGroup* radioGroup = nullptr;
+    QWidget* firstTabStop = nullptr;
+    const ControlResource* previous = nullptr;
+    for (const ControlResource& control : resource.controls) {
+        if (control.startsGroup) {
+            radioGroup = nullptr;
+        }
+        QWidget* widget = nullptr;
+        QRect pixels = units.ToPixels(control.rect);
+        switch (control.kind) {
+            case ControlKind::DefaultButton:
+            case ControlKind::PushButton: {
+                auto* button = new QPushButton(ResourceText(control.text), &dialog);
+                button->setDefault(control.kind == ControlKind::DefaultButton);
+                widget = button;
+                break;
+            }
+            case ControlKind::GroupBox:
+                widget = NewGroupBox(dialog, control);
+                break;
+            case ControlKind::PathBox:
+                widget = new QLineEdit(&dialog);
+                break;
+            case ControlKind::NumberBox:
+            case ControlKind::ReadOnlyNumber:
+                widget = NewNumberBox(dialog, control.kind == ControlKind::ReadOnlyNumber);
+                break;
+            case ControlKind::RadioButton: {
+                auto* radio = new ClickFocusRadioButton(ResourceText(control.text), &dialog);
+                radio->setAutoExclusive(false);  // the button group below makes them exclusive
+                radio->setFocusPolicy(Qt::ClickFocus);
+                if (radioGroup == nullptr) {
+                    radioGroup = new QButtonGroup(&dialog);
+                    radioGroup->setObjectName(ControlName(control.id));
+                }
+                radioGroup->addButton(radio, static_cast<int>(radioGroup->buttons().size()));
+                widget = radio;
+                break;
+            }
+            case ControlKind::Label:
+                widget = NewLabel(dialog, control, Qt::AlignTop, true);
+                break;
+            case ControlKind::CentredLabel:
+                widget = NewLabel(dialog, control, Qt::AlignVCenter, false);
+                break;
+            case ControlKind::DropDownList:
+                widget = new QComboBox(&dialog);
+                // The template's height is that of the opened list; closed, the list is as high as its own
+                // font needs.
+                pixels.setHeight(widget->sizeHint().height());
+                break;
+            case ControlKind::SpinControl:
+                widget = new SpinArrows(&dialog);
+                // Attached to the right edge of the box before it, which the template leaves a unit apart.
+                if (previous != nullptr) {
+                    const DluRect& box = previous->rect;
+                    pixels =
+                        units.ToPixels({box.x + box.width, control.rect.y, control.rect.width, control.rect.height});
+                }
+                break;
+        }
+        if (control.id != kNoId) {
+            widget->setObjectName(ControlName(control.id));
+        }
+        widget->setGeometry(pixels);
+        if (control.tabStop && firstTabStop == nullptr) {
+            firstTabStop = widget;
+        }
+        previous = &control;
+    }
+    if (firstTabStop != nullptr) {
+        firstTabStop->setFocus();
+    }
 }
 
 }  // namespace tallyforge

@@ -1,17 +1,8 @@
 #include "app/spin_arrows.h"
 
 #include <QToolButton>
-#include <algorithm>
 
 namespace tallyforge {
-
-std::int32_t StepSpinPosition(std::int32_t position, std::int32_t lower, std::int32_t upper, bool up) {
-    const std::int64_t towardUpper = upper >= lower ? 1 : -1;
-    const std::int64_t next = static_cast<std::int64_t>(position) + (up ? towardUpper : -towardUpper);
-    const std::int64_t low = std::min(lower, upper);
-    const std::int64_t high = std::max(lower, upper);
-    return static_cast<std::int32_t>(std::clamp(next, low, high));
-}
 
 SpinArrows::SpinArrows(QWidget* parent)
     : QWidget(parent), upButton(new QToolButton(this)), downButton(new QToolButton(this)) {

@@ -1,22 +1,17 @@
 #pragma once
 
 // The Verify Design Parameters dialog: the user confirms, or raises, the number of items found in a
-// version-2 design; the other three counts are shown for checking only.
+// version-2 design; the other three counts are shown for checking only. What it does is VerifyParams'; this
+// class draws it with Qt.
 
 #include <QDialog>
-#include <array>
 #include <cstdint>
 
-#include "base/user_interaction.h"
-
-class QLineEdit;
-class QPushButton;
+#include "desktop/verify_params.h"
 
 namespace tallyforge {
 
-class SpinArrows;
-
-class CVerifyParamsDlg : public QDialog {
+class CVerifyParamsDlg : public QDialog, private VerifyParamsControls {
     Q_OBJECT
 public:
     // The dialog's own report ("Please enter an integer.") goes through ui. The owner, normally the main
@@ -26,8 +21,8 @@ public:
     void SetParams(std::int32_t numItems, std::int32_t numVersions, std::int32_t numSetsPerVersion,
                    std::int32_t numItemsPerSet);
     // The number of items as the user left it; meaningful once the dialog has closed with OK.
-    std::int32_t GetNumItems() const { return params.numItems; }
-    const DesignParams& GetParams() const { return params; }
+    std::int32_t GetNumItems() const { return behaviour.GetParams().numItems; }
+    const DesignParams& GetParams() const { return behaviour.GetParams(); }
 
     // Reads the four boxes back; stays open, with the offending box selected, when one holds no number.
     void accept() override;
@@ -37,18 +32,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StepNumItems(bool up);
+    std::u16string BoxText(int boxId) const override;
+    void SetBoxText(int boxId, const std::u16string& text) override;
+    void SelectBox(int boxId) override;
+    void EndDialog(bool confirmed) override;
 
-    UserInteraction& ui;
-    DesignParams params;
-    // The spin control's range and position; the lower end is the number of items found.
-    std::int32_t spinLower = 0;
-    std::int32_t spinUpper = 0;
-    std::int32_t spinPosition = 0;
-
-    QPushButton* okButton = nullptr;
-    std::array<QLineEdit*, 4> boxes{};  // items, versions, sets per version, items per set
-    SpinArrows* spin = nullptr;
+    VerifyParams behaviour;
 };
 
 }  // namespace tallyforge
