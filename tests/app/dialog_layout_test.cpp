@@ -18,6 +18,7 @@
 #include "app/control_ids.h"
 #include "app/converter_dlg.h"
 #include "app/dialog_units.h"
+#include "app/spin_arrows.h"
 #include "app/verify_params_dlg.h"
 #include "gui_support.h"
 #include "testing/recording_ui.h"
@@ -146,6 +147,19 @@ TEST(DialogLayout, GroupFrameLineLeavesRoomAboveTheFirstEditBox) {
         EXPECT_FALSE(drawn(x, firstEditTop - 2));
         EXPECT_FALSE(drawn(x, firstEditTop - 1));
     }
+}
+
+// The spin control sits against the items box, the unit that the template leaves between them closed, as the
+// spin control attached to its box would be.
+TEST(DialogLayout, SpinArrowsTouchTheRightEdgeOfTheItemsBox) {
+    RecordingUi ui;
+    const CVerifyParamsDlg dialog(ui);
+    const QRect box = FindControl<QLineEdit>(dialog, kNumItemsId).geometry();
+    const QRect spin = FindControl<SpinArrows>(dialog, kNumItemsSpinId).geometry();
+    EXPECT_EQ(spin.left(), box.right() + 1);
+    EXPECT_EQ(spin.top(), box.top());
+    EXPECT_EQ(spin.height(), box.height());
+    EXPECT_GT(spin.width(), 0);
 }
 
 TEST(DialogLayout, DialogSizeIsTheTemplateSizeInDialogUnits) {
