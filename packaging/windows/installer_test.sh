@@ -136,9 +136,12 @@ VALUES
         fail "the uninstaller removed what was there before:"
         LC_ALL=C comm -23 "$work/before" "$work/after"
     fi
-    # Besides the user's file, the uninstaller's copy of itself in Temp may be left: it is queued for deletion
-    # when Windows next starts.
-    LC_ALL=C comm -13 "$work/before" "$work/after" | grep -vE '^\./users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?$' \
+    # The uninstaller runs from a copy of itself in Temp, which it queues for deletion when Windows next
+    # starts: a restart must take it, and leave at most its empty folder besides the user's file.
+    wine_run wineboot -r >/dev/null 2>&1 || fail "wineboot -r exited with $?"
+    "$wineserver" -w
+    listing >"$work/after"
+    LC_ALL=C comm -13 "$work/before" "$work/after" | grep -vE '^\./users/[^/]+/Temp/~nsu[^/]*\.tmp$' \
         >"$work/left" || true
     diff "$work/kept" "$work/left" ||
         fail "after uninstalling, C: holds more than before or other than the user's file (< expected, > found)"
