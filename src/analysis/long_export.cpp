@@ -42,18 +42,54 @@ void Append(std::string& text, Int value) {
 
 // Rows longer than this are written in pieces and never composed ahead: a study of very many items.
 constexpr std::int64_t kLongestComposedRow = 64 * 1024;
-// Rows are copied in blocks of this many bytes, reading and writing up to a block beyond their end.
-constexpr std::size_t kCopyBlock = 32;
 // The composed rows of all versions together stay below this.
 constexpr std::uint64_t kComposedBytes = std::uint64_t{32} << 20;
+// A respondent's tasks are copied in runs of about this many bytes at most.
+constexpr std::size_t kLongestRun = 64 * 1024;
 
-// The rows of one task without their first two fields, "set,task,kind,position,item,sign,0,i1,...\n" each: the same for
-// every respondent who saw the set, but for the chosen flag.
-struct TaskRows {
+// Rows of tasks ready to be copied for a respondent, a task's alternatives in turn: each row a slot for the
+// respondent's "respondent,version,", then "set,task,kind,position,item,sign,0,i1,...\n", which is the same for
+// every respondent who saw the set but for the chosen flag. The slots are as long as the prefix of the last
+// respondent written, and are made longer or shorter when a respondent's prefix is.
+struct ComposedRows {
+    std::size_t prefixLength = 0;
     std::string text;
-    std::vector<std::size_t> rowStart;  // and one past the last row
-    std::vector<std::size_t> chosenAt;  // the offset of each row's chosen flag
+    // Where each row starts, and one past the last, and where each row's chosen flag is: as if the slots were
+    // empty, so that they hold whatever the prefix's length.
+    std::vector<std::size_t> rowStart{0};
+    std::vector<std::size_t> chosenAt;
+
+    std::size_t SlotAt(std::size_t row) const { return rowStart[row] + row * prefixLength; }
+    std::size_t ChosenAt(std::size_t row) const { return chosenAt[row] + (row + 1) * prefixLength; }
+
+    void SetPrefixLength(std::size_t length) {
+        if (length == prefixLength) {
+            return;
+        }
+        std::string slotted;
+        slotted.reserve(rowStart.back() + (rowStart.size() - 1) * length);
+        for (std::size_t row = 0; row + 1 < rowStart.size(); ++row) {
+            slotted.append(length, ',');  // the respondent's prefix goes here
+            slotted.append(text, SlotAt(row) + prefixLength, rowStart[row + 1] - rowStart[row]);
+        }
+        text = std::move(slotted);
+        prefixLength = length;
+    }
 };
+
+// Copies 4 to 32 bytes as two fixed-size copies that overlap, which the compiler inlines: a row's prefix.
+void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    }
+}
 
 class ExportWriter {
 public:
@@ -83,66 +119,87 @@ public:
         file.WriteBytes(names);
     }
 
-    // Writes the rows of one task; chosen is the position (from 1) of the chosen alternative.
-    void Task(std::int32_t respondent, std::int32_t versionNumber, std::int32_t versionIndex, std::int32_t setIndex,
-              int kind, std::int32_t chosen) {
+    // Writes the rows of a respondent's tasks: chosen holds each task's chosen position (from 1), or 0 for a task
+    // that is left out.
+    void Respondent(std::int32_t respondent, std::int32_t versionNumber, std::int32_t versionIndex,
+                    std::span<const std::int32_t> chosen) {
+        // "respondent,version,", all that differs between respondents of a version: 4 to 24 bytes.
+        char* end = std::to_chars(prefixDigits.data(), prefixDigits.data() + 11, respondent).ptr;
+        *end++ = ',';
+        end = std::to_chars(end, end + 11, versionNumber).ptr;
+        *end++ = ',';
+        prefix = std::string_view(prefixDigits.data(), static_cast<std::size_t>(end - prefixDigits.data()));
+
         const DesignVersion& version = design.VersionAt(versionIndex);
-        // "respondent,version," is all that differs between respondents of a version: the set, the task
-        // number and the kind are part of the composed rows.
-        if (respondent != prefixRespondent || versionNumber != prefixVersion || prefix.empty()) {
-            prefix.clear();
-            Append(prefix, respondent);
-            prefix += ',';
-            Append(prefix, versionNumber);
-            prefix += ',';
-            prefixRespondent = respondent;
-            prefixVersion = versionNumber;
-            std::memcpy(shortPrefix.data(), prefix.data(), std::min(prefix.size(), shortPrefix.size()));
-        }
+        const auto tasks = static_cast<std::int32_t>(chosen.size());
         if (2 * width + 40 > kLongestComposedRow) {
-            StreamRows(version, setIndex, kind, chosen);
+            for (std::int32_t t = 0; t < tasks; ++t) {
+                if (chosen[static_cast<std::size_t>(t)] != 0) {
+                    StreamRows(version, t / tasksPerSet, t % tasksPerSet, chosen[static_cast<std::size_t>(t)]);
+                }
+            }
             return;
         }
-        const TaskRows* rows = Composed(versionIndex, setIndex, kind);
-        if (rows == nullptr) {
-            scratch = Compose(version, setIndex, kind);
-            rows = &scratch;
-        }
-        // Straight into one block for the whole task. A prefix that fits shortPrefix is copied whole, as a
-        // fixed-size copy the compiler inlines, and the row copied after it overwrites what lies beyond.
-        const std::size_t alternatives = rows->rowStart.size() - 1;
-        const std::size_t total = rows->rowStart.back() + alternatives * prefix.size();
-        char* const start = file.Reserve(total + kCopyBlock);  // the block copies may run past the end
-        if (start == nullptr && buffer.size() < total + kCopyBlock) {
-            buffer.resize(total + kCopyBlock);
-        }
-        const bool shortOne = prefix.size() <= shortPrefix.size();
-        char* at = start != nullptr ? start : buffer.data();
-        for (std::size_t j = 0; j < alternatives; ++j) {
-            if (shortOne) {
-                std::memcpy(at, shortPrefix.data(), shortPrefix.size());
-            } else {
-                std::memcpy(at, prefix.data(), prefix.size());
+        ComposedRows* rows = Composed(versionIndex);
+        if (rows == nullptr) {  // beyond the budget: each task composed on its own
+            for (std::int32_t t = 0; t < tasks; ++t) {
+                if (chosen[static_cast<std::size_t>(t)] != 0) {
+                    scratch = ComposedRows{};
+                    scratch.prefixLength = prefix.size();
+                    AppendTask(scratch, version, t / tasksPerSet, t % tasksPerSet);
+                    WriteTasks(scratch, scratch.chosenAt.size(), 0, 1, chosen.subspan(static_cast<std::size_t>(t), 1));
+                }
             }
-            at += prefix.size();
-            const std::size_t length = rows->rowStart[j + 1] - rows->rowStart[j];
-            const char* row = rows->text.data() + rows->rowStart[j];
-            for (std::size_t copied = 0; copied < length; copied += kCopyBlock) {
-                std::memcpy(at + copied, row + copied, kCopyBlock);  // whole blocks: inlined, no call per row
-            }
-            if (static_cast<std::int32_t>(j) + 1 == chosen) {
-                at[rows->chosenAt[j] - rows->rowStart[j]] = '1';
-            }
-            at += length;
+            return;
         }
-        if (start != nullptr) {
-            file.Commit(total);
-        } else {
-            file.WriteBytes(std::string_view(buffer.data(), total));
+        rows->SetPrefixLength(prefix.size());
+        // Runs of tasks that are written, each in one copy.
+        const std::size_t alternatives = static_cast<std::size_t>(std::max(version.GetItemsPerSet(), 0));
+        std::size_t first = 0;
+        while (first < chosen.size()) {
+            if (chosen[first] == 0) {
+                ++first;
+                continue;
+            }
+            std::size_t last = first + 1;
+            while (last < chosen.size() && chosen[last] != 0 &&
+                   rows->SlotAt((last + 1) * alternatives) - rows->SlotAt(first * alternatives) <= kLongestRun) {
+                ++last;
+            }
+            WriteTasks(*rows, alternatives, first, last, chosen.subspan(first, last - first));
+            first = last;
         }
     }
 
 private:
+    // Writes tasks first to last of rows, of alternatives rows each, in one copy; then the prefix into each row's
+    // slot and each task's chosen flag.
+    void WriteTasks(const ComposedRows& rows, std::size_t alternatives, std::size_t first, std::size_t last,
+                    std::span<const std::int32_t> chosen) {
+        const std::size_t begin = rows.SlotAt(first * alternatives);
+        const std::size_t length = rows.SlotAt(last * alternatives) - begin;
+        char* const room = file.Reserve(length);
+        if (room == nullptr && buffer.size() < length) {
+            buffer.resize(length);
+        }
+        char* const at = room != nullptr ? room : buffer.data();
+        std::memcpy(at, rows.text.data() + begin, length);
+        const char* const digits = prefix.data();
+        const std::size_t prefixLength = prefix.size();
+        for (std::size_t row = first * alternatives; row < last * alternatives; ++row) {
+            CopyShort(at + (rows.SlotAt(row) - begin), digits, prefixLength);
+        }
+        for (std::size_t t = first; t < last; ++t) {
+            const auto position = static_cast<std::size_t>(chosen[t - first]);
+            at[rows.ChosenAt(t * alternatives + position - 1) - begin] = '1';
+        }
+        if (room != nullptr) {
+            file.Commit(length);
+        } else {
+            file.WriteBytes(std::string_view(buffer.data(), length));
+        }
+    }
+
     // "set,task,kind,position,item,sign,"; then the chosen flag; then ",i1,...,iN-1".
     void RowStart(std::string& out, std::int32_t setIndex, std::int32_t position, std::int32_t item, int kind) const {
         Append(out, setIndex + 1);
@@ -177,47 +234,44 @@ private:
         out += '\n';
     }
 
-    TaskRows Compose(const DesignVersion& version, std::int32_t setIndex, int kind) const {
+    // Appends the rows of one task.
+    void AppendTask(ComposedRows& rows, const DesignVersion& version, std::int32_t setIndex, int kind) const {
         const DesignSet& set = version.GetSet(setIndex);
         const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
-        TaskRows rows;
         for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
-            rows.rowStart.push_back(rows.text.size());
+            rows.text.append(rows.prefixLength, ',');
+            const std::size_t start = rows.text.size();
             RowStart(rows.text, setIndex, j + 1, set.ItemAt(j), kind);
-            rows.chosenAt.push_back(rows.text.size());
+            rows.chosenAt.push_back(rows.rowStart.back() + rows.text.size() - start);
             rows.text += '0';
             ItemColumns(rows.text, ItemColumn(set.ItemAt(j), versionWidth), kind, [] {});
+            rows.rowStart.push_back(rows.rowStart.back() + rows.text.size() - start);
         }
-        rows.rowStart.push_back(rows.text.size());
-        rows.text.append(kCopyBlock, '\0');  // what the last row's block copy may read beyond it
-        return rows;
     }
 
     // The tasks of a version composed once, while they fit the budget; nullptr otherwise.
-    const TaskRows* Composed(std::int32_t versionIndex, std::int32_t setIndex, int kind) {
-        auto& tasks = composed[static_cast<std::size_t>(versionIndex)];
-        if (tasks.empty() && !refused.contains(versionIndex)) {
+    ComposedRows* Composed(std::int32_t versionIndex) {
+        ComposedRows& rows = composed[static_cast<std::size_t>(versionIndex)];
+        if (rows.chosenAt.empty() && !refused.contains(versionIndex)) {
             const DesignVersion& version = design.VersionAt(versionIndex);
             const std::uint64_t bytes = static_cast<std::uint64_t>(version.GetNumSets()) *
                                         static_cast<std::uint64_t>(tasksPerSet) *
                                         static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)) *
-                                        static_cast<std::uint64_t>(2 * width + 40);
+                                        static_cast<std::uint64_t>(2 * width + 40 + 24);
             if (bytes > budget) {
                 refused.insert(versionIndex);
                 return nullptr;
             }
             budget -= bytes;
+            rows.prefixLength = prefix.size();
+            rows.text.reserve(static_cast<std::size_t>(bytes));
             for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
                 for (int k = 0; k < tasksPerSet; ++k) {
-                    tasks.push_back(Compose(version, i, k));
+                    AppendTask(rows, version, i, k);
                 }
             }
         }
-        if (tasks.empty()) {
-            return nullptr;
-        }
-        return &tasks[static_cast<std::size_t>(setIndex) * static_cast<std::size_t>(tasksPerSet) +
-                      static_cast<std::size_t>(kind)];
+        return rows.chosenAt.empty() ? nullptr : &rows;
     }
 
     // Rows too long to compose: each written in pieces.
@@ -225,7 +279,7 @@ private:
         const DesignSet& set = version.GetSet(setIndex);
         const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
         for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
-            buffer = prefix;
+            buffer.assign(prefix);
             RowStart(buffer, setIndex, j + 1, set.ItemAt(j), kind);
             buffer += j + 1 == chosen ? '1' : '0';
             ItemColumns(buffer, ItemColumn(set.ItemAt(j), versionWidth), kind, [&] {
@@ -242,15 +296,13 @@ private:
     const Design& design;
     int tasksPerSet;
     std::int64_t width = 0;  // the study's item columns: one less than the largest number of items
-    std::vector<std::vector<TaskRows>> composed;
+    std::vector<ComposedRows> composed;
     std::set<std::int32_t> refused;
     std::uint64_t budget = kComposedBytes;
-    std::string prefix;
-    std::array<char, kCopyBlock> shortPrefix{};  // the prefix, for the fixed-size copy; "2147483647,2147483647," fits
-    std::int32_t prefixRespondent = 0;
-    std::int32_t prefixVersion = 0;
+    std::array<char, 32> prefixDigits{};
+    std::string_view prefix;  // the respondent's "respondent,version,", in prefixDigits
     std::string buffer;
-    TaskRows scratch;
+    ComposedRows scratch;  // a task of a version beyond the budget
 };
 
 }  // namespace
@@ -262,25 +314,29 @@ ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, Answ
     ExportWriter out(file, design, tasksPerSet);
     out.Header();
     ExportSummary summary;
+    std::vector<std::int32_t> chosen;  // per task of a respondent: the chosen position, or 0 for a task left out
     for (std::int32_t r = 0; r < study.respondents.GetCount(); ++r) {
         const RespondentView respondent = study.respondents.At(r);
         const std::int32_t v = study.versionOf[static_cast<std::size_t>(r)];
         const DesignVersion& version = design.VersionAt(v);
         const std::int32_t alternatives = version.GetItemsPerSet();
+        chosen.clear();
         std::size_t k = 0;
         for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
             const DesignSet& set = version.GetSet(i);
             for (int task = 0; task < tasksPerSet; ++task, ++k) {
-                const std::int32_t chosen = ChoicePosition(set, respondent.answers[k], answerCoding);
-                if (chosen < 1 || chosen > alternatives) {
+                const std::int32_t position = ChoicePosition(set, respondent.answers[k], answerCoding);
+                if (position < 1 || position > alternatives) {
                     ++summary.tasksLeftOut;
+                    chosen.push_back(0);
                     continue;
                 }
-                out.Task(respondent.respondentNumber, respondent.versionNumber, v, i, task, chosen);
+                chosen.push_back(position);
                 ++summary.tasks;
                 summary.rows += alternatives;
             }
         }
+        out.Respondent(respondent.respondentNumber, respondent.versionNumber, v, chosen);
     }
     return summary;
 }
