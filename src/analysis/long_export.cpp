@@ -42,8 +42,6 @@ void Append(std::string& text, Int value) {
 
 // Rows longer than this are written in pieces and never composed ahead: a study of very many items.
 constexpr std::int64_t kLongestComposedRow = 64 * 1024;
-// The composed rows of all versions together stay below this.
-constexpr std::uint64_t kComposedBytes = std::uint64_t{32} << 20;
 // A respondent's tasks are copied in runs of about this many bytes at most.
 constexpr std::size_t kLongestRun = 64 * 1024;
 
@@ -93,11 +91,12 @@ void CopyShort(char* to, const char* from, std::size_t n) {
 
 class ExportWriter {
 public:
-    ExportWriter(OutputTextFile& output, const Design& studyDesign, int perSet)
+    ExportWriter(OutputTextFile& output, const Design& studyDesign, int perSet, std::uint64_t composedBytes)
         : file(output),
           design(studyDesign),
           tasksPerSet(perSet),
-          composed(static_cast<std::size_t>(studyDesign.GetVersionCount())) {
+          composed(static_cast<std::size_t>(studyDesign.GetVersionCount())),
+          budget(composedBytes) {
         std::int32_t items = 0;
         for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
             items = std::max(items, design.VersionAt(v).GetNumItems());
@@ -298,7 +297,7 @@ private:
     std::int64_t width = 0;  // the study's item columns: one less than the largest number of items
     std::vector<ComposedRows> composed;
     std::set<std::int32_t> refused;
-    std::uint64_t budget = kComposedBytes;
+    std::uint64_t budget;  // what composed rows may still take
     std::array<char, 32> prefixDigits{};
     std::string_view prefix;  // the respondent's "respondent,version,", in prefixDigits
     std::string buffer;
@@ -308,10 +307,10 @@ private:
 }  // namespace
 
 ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
-                              AnswerCoding answerCoding) {
+                              AnswerCoding answerCoding, std::uint64_t composedBytes) {
     const Design& design = study.design;
     const int tasksPerSet = TasksPerSet(answerType);
-    ExportWriter out(file, design, tasksPerSet);
+    ExportWriter out(file, design, tasksPerSet, composedBytes);
     out.Header();
     ExportSummary summary;
     std::vector<std::int32_t> chosen;  // per task of a respondent: the chosen position, or 0 for a task left out

@@ -20,10 +20,13 @@ struct ExportSummary {
     std::int64_t tasksLeftOut = 0;  // without a chosen alternative
 };
 
+inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} << 20;
+
 // Writes the header and every task with a chosen alternative, in the task file's order and numbering, with
-// its columns coded as the task file codes them. Lines end in a line feed.
+// its columns coded as the task file codes them. Lines end in a line feed. composedBytes bounds the memory of
+// the rows composed ahead over all versions; the rows of a version beyond it are composed task by task.
 ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
-                              AnswerCoding answerCoding);
+                              AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
 
 // A whole job: reads the study as a conversion does and writes its export to the request's output path;
 // nothing when the user has been told why not.

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/encoding.h"
 #include "convert/conversion_job.h"
+#include "files/output_file.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 
@@ -76,6 +79,35 @@ TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
               "101,1,2,4,worst,1,2,-1,0,0,-1,0\n"
               "101,1,2,4,worst,2,4,-1,0,0,0,0\n"
               "101,1,2,4,worst,3,1,-1,1,-1,0,0\n");
+}
+
+// Two versions of 200 and 150 items in 10 sets of 20, so that a respondent's rows come to about 170 KB; respondent
+// numbers of 1 to 3 digits in turn, in both versions, and answers that pick nothing among the others.
+std::pair<std::string, std::string> WideStudy() {
+    std::string design;
+    for (const int items : {200, 150}) {
+        design += items == 200 ? "1 10 20 " : "2 10 20 ";
+        design += std::to_string(items);
+        design += " 0\n";
+        for (int set = 0; set < 10; ++set) {
+            for (int j = 0; j < 20; ++j) {
+                design += std::to_string((set * 37 + j * 13) % items + 1);
+                design += j == 19 ? '\n' : ' ';
+            }
+        }
+    }
+    std::string answers;
+    const int numbers[] = {9, 10, 99, 100, 7, 1000, 8};
+    for (int r = 0; r < 7; ++r) {
+        answers += std::to_string(numbers[r]);
+        answers += r % 2 == 0 ? ",1" : ",2";
+        for (int k = 0; k < 20; ++k) {
+            answers += ',';
+            answers += std::to_string((r * 7 + k * 3) % 23);  // 0, 21 and 22 pick nothing
+        }
+        answers += '\n';
+    }
+    return {design, answers};
 }
 
 // Reads the task file and the export of the same study and compares them task by task.
@@ -148,10 +180,40 @@ TEST(LongExport, CodesEveryTaskAsTheTaskFileDoes) {
          AnswerType::BestAndWorst, AnswerCoding::Positions},
         {"item numbers, one not in its set, best only", "1 3 3 4 0\n1 2 3\n2 3 4\n4 1 2\n", "5,1,3,9,2\n6,1,1,4,0\n",
          AnswerType::BestOnly, AnswerCoding::ItemNumbers},
+        {"many items, and respondent numbers of different lengths in one version", WideStudy().first,
+         WideStudy().second, AnswerType::BestAndWorst, AnswerCoding::Positions},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectExportCodesAsTheTaskFile(c.design, c.answers, c.answerType, c.answerCoding);
+    }
+}
+
+TEST(LongExport, TheSameBytesWhenRowsAreComposedTaskByTask) {
+    // A version's rows are composed ahead while they fit the budget and task by task beyond it: 200,000 bytes
+    // take the first version of the wide study and not the second.
+    const auto [design, answers] = WideStudy();
+    TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.txt", design);
+    request.respondentPath = dir.Write("answers.txt", answers);
+    request.outputPath = dir.File("long.csv");
+    RecordingUi ui;
+    const std::optional<ExportSummary> whole = ExportStudy(ui, request);
+    ASSERT_TRUE(whole.has_value());
+    const std::string expected = ReadBytes(request.outputPath);
+    const ReadStudy study = ReadAndCheckStudy(ui, request);
+    for (const std::uint64_t budget : {std::uint64_t{0}, std::uint64_t{200000}}) {
+        SCOPED_TRACE(budget);
+        const std::u16string path = dir.File("budget.csv");
+        const std::unique_ptr<OutputTextFile> file = CreateOutputText(path);
+        ASSERT_NE(file, nullptr);
+        const ExportSummary summary = WriteLongExport(*file, study, request.answerType, request.answerCoding, budget);
+        file->Close();
+        ASSERT_FALSE(file->Failed());
+        EXPECT_EQ(ReadBytes(path), expected);
+        EXPECT_EQ(summary.tasks, whole->tasks);
+        EXPECT_EQ(summary.tasksLeftOut, whole->tasksLeftOut);
     }
 }
 
