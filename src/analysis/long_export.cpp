@@ -42,13 +42,11 @@ void Append(std::string& text, Int value) {
 
 // Rows longer than this are written in pieces and never composed ahead: a study of very many items.
 constexpr std::int64_t kLongestComposedRow = 64 * 1024;
-// A respondent's tasks are copied in runs of about this many bytes at most.
-constexpr std::size_t kLongestRun = 64 * 1024;
 
-// Rows of tasks ready to be copied for a respondent, a task's alternatives in turn: each row a slot for the
+// Rows of tasks ready to be written for a respondent, a task's alternatives in turn: each row a slot for the
 // respondent's "respondent,version,", then "set,task,kind,position,item,sign,0,i1,...\n", which is the same for
-// every respondent who saw the set but for the chosen flag. The slots are as long as the prefix of the last
-// respondent written, and are made longer or shorter when a respondent's prefix is.
+// every respondent who saw the set but for the chosen flag. The slots hold the prefix of the last respondent
+// written, and are made longer or shorter when a respondent's prefix is.
 struct ComposedRows {
     std::size_t prefixLength = 0;
     std::string text;
@@ -152,7 +150,7 @@ public:
             return;
         }
         rows->SetPrefixLength(prefix.size());
-        // Runs of tasks that are written, each in one copy.
+        // Runs of tasks that are written, each in one piece.
         const std::size_t alternatives = static_cast<std::size_t>(std::max(version.GetItemsPerSet(), 0));
         std::size_t first = 0;
         while (first < chosen.size()) {
@@ -161,8 +159,7 @@ public:
                 continue;
             }
             std::size_t last = first + 1;
-            while (last < chosen.size() && chosen[last] != 0 &&
-                   rows->SlotAt((last + 1) * alternatives) - rows->SlotAt(first * alternatives) <= kLongestRun) {
+            while (last < chosen.size() && chosen[last] != 0) {
                 ++last;
             }
             WriteTasks(*rows, alternatives, first, last, chosen.subspan(first, last - first));
@@ -171,31 +168,26 @@ public:
     }
 
 private:
-    // Writes tasks first to last of rows, of alternatives rows each, in one copy; then the prefix into each row's
-    // slot and each task's chosen flag.
-    void WriteTasks(const ComposedRows& rows, std::size_t alternatives, std::size_t first, std::size_t last,
+    // Writes tasks first to last of rows, of alternatives rows each, in one piece, with the prefix in each row's slot
+    // and each task's chosen flag set: both are set in rows themselves, and the flags reset after.
+    void WriteTasks(ComposedRows& rows, std::size_t alternatives, std::size_t first, std::size_t last,
                     std::span<const std::int32_t> chosen) {
-        const std::size_t begin = rows.SlotAt(first * alternatives);
-        const std::size_t length = rows.SlotAt(last * alternatives) - begin;
-        char* const room = file.Reserve(length);
-        if (room == nullptr && buffer.size() < length) {
-            buffer.resize(length);
-        }
-        char* const at = room != nullptr ? room : buffer.data();
-        std::memcpy(at, rows.text.data() + begin, length);
+        char* const text = rows.text.data();
         const char* const digits = prefix.data();
         const std::size_t prefixLength = prefix.size();
         for (std::size_t row = first * alternatives; row < last * alternatives; ++row) {
-            CopyShort(at + (rows.SlotAt(row) - begin), digits, prefixLength);
+            CopyShort(text + rows.SlotAt(row), digits, prefixLength);
         }
+        const auto chosenRow = [&](std::size_t t) {
+            return t * alternatives + static_cast<std::size_t>(chosen[t - first]) - 1;
+        };
         for (std::size_t t = first; t < last; ++t) {
-            const auto position = static_cast<std::size_t>(chosen[t - first]);
-            at[rows.ChosenAt(t * alternatives + position - 1) - begin] = '1';
+            text[rows.ChosenAt(chosenRow(t))] = '1';
         }
-        if (room != nullptr) {
-            file.Commit(length);
-        } else {
-            file.WriteBytes(std::string_view(buffer.data(), length));
+        const std::size_t begin = rows.SlotAt(first * alternatives);
+        file.WriteBytes(std::string_view(text + begin, rows.SlotAt(last * alternatives) - begin));
+        for (std::size_t t = first; t < last; ++t) {
+            text[rows.ChosenAt(chosenRow(t))] = '0';
         }
     }
 
@@ -300,8 +292,8 @@ private:
     std::uint64_t budget;  // what composed rows may still take
     std::array<char, 32> prefixDigits{};
     std::string_view prefix;  // the respondent's "respondent,version,", in prefixDigits
-    std::string buffer;
-    ComposedRows scratch;  // a task of a version beyond the budget
+    std::string buffer;       // a row too long to compose, in pieces
+    ComposedRows scratch;     // a task of a version beyond the budget
 };
 
 }  // namespace

@@ -112,17 +112,4 @@ void OutputTextFile::WriteBytes(std::string_view bytes) {
     }
 }
 
-char* OutputTextFile::Reserve(std::size_t n) {
-    if (n > kBufferSize) {
-        return nullptr;
-    }
-    if (kBufferSize - used < n) {
-        Flush();
-        if (failed) {
-            throw OutputWriteError();
-        }
-    }
-    return buffer.get() + used;
-}
-
 }  // namespace tallyforge

@@ -32,11 +32,6 @@ public:
     // Writes bytes exactly as given; the task-file writer composes its lines with their CR LF already.
     // Throws OutputWriteError once a write has failed.
     void WriteBytes(std::string_view bytes);
-    // Room for n bytes in the file's own buffer, for a writer that composes in place rather than copying a
-    // block in: fill it, then Commit what was filled. nullptr when n is more than the buffer ever holds.
-    // Throws OutputWriteError as WriteBytes does.
-    char* Reserve(std::size_t n);
-    void Commit(std::size_t n) noexcept { used += n; }
 
     // Flushes, closes and puts the file in place of the target. Safe to call twice. Afterwards Failed() says
     // whether the target now holds every byte; after a failure the target is as it was before.

@@ -82,7 +82,7 @@ TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
 }
 
 // Two versions of 200 and 150 items in 10 sets of 20, so that a respondent's rows come to about 170 KB; respondent
-// numbers of 1 to 3 digits in turn, in both versions, and answers that pick nothing among the others.
+// numbers of 1 to 4 digits in turn, in both versions, and answers that pick nothing among the others.
 std::pair<std::string, std::string> WideStudy() {
     std::string design;
     for (const int items : {200, 150}) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,29 +47,6 @@ TEST(OutputText, WritesMoreThanItsBufferWhole) {
         file->WriteBytes(chunk);
         expected += chunk;
     }
-    file->Close();
-    EXPECT_FALSE(file->Failed());
-    EXPECT_TRUE(ReadBytes(path) == expected);
-}
-
-// Room reserved in the buffer lands between the bytes written before and after it, also when reserving
-// flushes a nearly full buffer; only what is committed is written.
-TEST(OutputText, ReservedRoomIsWrittenInPlaceAndInOrder) {
-    TempDir dir;
-    const std::u16string path = dir.File("reserved.vek");
-    auto file = CreateOutputText(path);
-    ASSERT_NE(file, nullptr);
-    std::string expected;
-    const std::string chunk(999, 'w');
-    for (int i = 0; i < 3000; ++i) {
-        file->WriteBytes(chunk);
-        char* room = file->Reserve(8);
-        ASSERT_NE(room, nullptr);
-        std::memcpy(room, "abcdefgh", 8);
-        file->Commit(5);  // the rest is scratch, overwritten by what follows
-        expected += chunk + "abcde";
-    }
-    EXPECT_EQ(file->Reserve(std::size_t{1} << 30), nullptr);  // more than the buffer holds
     file->Close();
     EXPECT_FALSE(file->Failed());
     EXPECT_TRUE(ReadBytes(path) == expected);
