@@ -138,7 +138,13 @@ public:
             return;
         }
         ComposedRows* rows = Composed(versionIndex);
-        if (rows == nullptr) {  // beyond the budget: each task composed on its own
+        // Slots of another length are remade for all the version's rows: worth it only for a respondent who writes a
+        // good part of them, so that a version's respondents whose numbers differ in length, and who leave most
+        // tasks out, never cost a remaking each.
+        const auto written =
+            static_cast<std::int32_t>(std::ranges::count_if(chosen, [](std::int32_t c) { return c != 0; }));
+        if (rows == nullptr || (rows->prefixLength != prefix.size() && 4 * written < tasks)) {
+            // Each task composed on its own: a version beyond the budget, or a few tasks.
             for (std::int32_t t = 0; t < tasks; ++t) {
                 if (chosen[static_cast<std::size_t>(t)] != 0) {
                     scratch = ComposedRows{};

@@ -82,7 +82,7 @@ TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
 }
 
 // Two versions of 200 and 150 items in 10 sets of 20, so that a respondent's rows come to about 170 KB; respondent
-// numbers of 1 to 4 digits in turn, in both versions, and answers that pick nothing among the others.
+// numbers of 1 to 5 digits in turn, in both versions, and answers that pick nothing among the others.
 std::pair<std::string, std::string> WideStudy() {
     std::string design;
     for (const int items : {200, 150}) {
@@ -97,13 +97,14 @@ std::pair<std::string, std::string> WideStudy() {
         }
     }
     std::string answers;
-    const int numbers[] = {9, 10, 99, 100, 7, 1000, 8};
-    for (int r = 0; r < 7; ++r) {
+    const int numbers[] = {9, 10, 99, 100, 7, 1000, 8, 12345, 6};
+    for (int r = 0; r < 9; ++r) {
         answers += std::to_string(numbers[r]);
         answers += r % 2 == 0 ? ",1" : ",2";
         for (int k = 0; k < 20; ++k) {
             answers += ',';
-            answers += std::to_string((r * 7 + k * 3) % 23);  // 0, 21 and 22 pick nothing
+            // 0, 21 and 22 pick nothing; respondent 12345 answers two tasks only
+            answers += std::to_string(r == 7 ? (k % 10 == 3 ? 4 : 0) : (r * 7 + k * 3) % 23);
         }
         answers += '\n';
     }
