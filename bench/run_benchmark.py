@@ -105,13 +105,21 @@ def main():
         long_source = os.path.join(folder, "long-size.bin")
         shutil.copyfile(long_csv, long_source)
         long_copy = ["cp", long_source, os.path.join(folder, "long-copy.bin")]
+        # Each timed run right after an untimed run of the same command, which leaves it the memory that its
+        # own output held: on a virtual machine that hands free memory back to its host, writing into memory
+        # freed seconds before costs the system several times as much as into memory just freed, so a command
+        # timed right after another that freed a larger file would write into warm memory and the other not.
+        def settled(cmd, quiet=False):
+            timed(cmd, quiet=quiet)
+            return timed(cmd, quiet=quiet)
+
         scored, exported, conversions, long_copies, task_copies = [], [], [], [], []
         for _ in range(args.runs):
-            scored.append(timed(scores))
-            exported.append(timed(export, quiet=True))
-            conversions.append(timed(command))
-            long_copies.append(timed(long_copy))
-            task_copies.append(timed(copy))
+            scored.append(settled(scores))
+            exported.append(settled(export, quiet=True))
+            conversions.append(settled(command))
+            long_copies.append(settled(long_copy))
+            task_copies.append(settled(copy))
         scored, exported, converted, long_copied, task_copied = (
             statistics.median(x) for x in (scored, exported, conversions, long_copies, task_copies))
         print(f"scores median {scored * 1000:.0f} ms, conversion median {converted * 1000:.0f} ms, "
