@@ -1,0 +1,135 @@
+#include "win32/dialog_template.h"
+
+#include <commctrl.h>
+
+#include <string_view>
+
+namespace tallyforge {
+
+namespace {
+
+class TemplateWriter {
+public:
+    void Word(WORD value) { words.push_back(value); }
+    void Dword(DWORD value) {
+        Word(LOWORD(value));
+        Word(HIWORD(value));
+    }
+    void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }
+    // A zero-terminated string.
+    void Text(std::u16string_view text) {
+        for (const char16_t unit : text) {
+            Word(static_cast<WORD>(unit));
+        }
+        Word(0);
+    }
+    void Text(const wchar_t* text) { Text(std::u16string_view(reinterpret_cast<const char16_t*>(text))); }
+    // Every control's entry starts on a DWORD boundary.
+    void Align() {
+        if (words.size() % 2 != 0) {
+            Word(0);
+        }
+    }
+    std::vector<WORD> Take() { return std::move(words); }
+
+private:
+    std::vector<WORD> words;
+};
+
+}  // namespace
+
+ControlStyle StyleOf(const ControlResource& control) {
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (control.tabStop) {
+        style |= WS_TABSTOP;
+    }
+    if (control.startsGroup) {
+        style |= WS_GROUP;
+    }
+    constexpr DWORD kNumber = ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER;
+    switch (control.kind) {
+        case ControlKind::DefaultButton:
+            return {WC_BUTTONW, style | BS_DEFPUSHBUTTON};
+        case ControlKind::PushButton:
+            return {WC_BUTTONW, style | BS_PUSHBUTTON};
+        case ControlKind::GroupBox:
+            return {WC_BUTTONW, style | BS_GROUPBOX};
+        case ControlKind::PathBox:
+            return {WC_EDITW, style | ES_LEFT | ES_AUTOHSCROLL | WS_BORDER};
+        case ControlKind::NumberBox:
+            return {WC_EDITW, style | kNumber};
+        case ControlKind::ReadOnlyNumber:
+            return {WC_EDITW, style | kNumber | ES_READONLY};
+        case ControlKind::RadioButton:
+            return {WC_BUTTONW, style | BS_AUTORADIOBUTTON};
+        case ControlKind::Label:
+            return {WC_STATICW, style | SS_LEFT | SS_NOPREFIX};
+        case ControlKind::CentredLabel:
+            return {WC_STATICW, style | SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE};
+        case ControlKind::DropDownList:
+            return {WC_COMBOBOXW, style | CBS_DROPDOWNLIST | WS_VSCROLL};
+        case ControlKind::SpinControl:
+            // Its buddy is the control before it; its arrows and the arrow keys in the buddy only notify,
+            // the dialog writes the number.
+            return {UPDOWN_CLASSW, style | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY};
+    }
+    return {WC_STATICW, style};
+}
+
+DWORD DialogStyle(const DialogResource& dialog) {
+    DWORD style = DS_SHELLFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION;
+    if (dialog.closeBox) {
+        style |= WS_SYSMENU;
+    }
+    return style;
+}
+
+DWORD DialogExStyle(const DialogResource& dialog) {
+    return dialog.closeBox ? WS_EX_APPWINDOW : 0;
+}
+
+std::vector<WORD> MakeDialogTemplate(const DialogResource& dialog) {
+    TemplateWriter out;
+    out.Word(1);       // dlgVer
+    out.Word(0xFFFF);  // signature: the extended template
+    out.Dword(0);      // helpID
+    out.Dword(DialogExStyle(dialog));
+    out.Dword(DialogStyle(dialog));
+    out.Word(static_cast<WORD>(dialog.controls.size()));
+    out.Short(0);
+    out.Short(0);
+    out.Short(dialog.width);
+    out.Short(dialog.height);
+    out.Word(0);  // no menu
+    out.Word(0);  // the standard dialog class
+    out.Text(dialog.title);
+    out.Word(static_cast<WORD>(kDialogFontPoints));
+    out.Word(FW_NORMAL);
+    out.Word(MAKEWORD(FALSE, DEFAULT_CHARSET));  // italic, charset
+    out.Text(kDialogFontName);
+
+    bool first = true;
+    for (const ControlResource& control : dialog.controls) {
+        ControlStyle style = StyleOf(control);
+        // The first control starts the first group, which the dialog manager's arrow keys need.
+        if (first) {
+            style.style |= WS_GROUP;
+            first = false;
+        }
+        out.Align();
+        out.Dword(0);  // helpID
+        out.Dword(0);  // exStyle
+        out.Dword(style.style);
+        out.Short(control.rect.x);
+        out.Short(control.rect.y);
+        out.Short(control.rect.width);
+        out.Short(control.rect.height);
+        out.Dword(static_cast<DWORD>(control.id));
+        out.Text(style.windowClass);
+        out.Text(control.text);
+        out.Word(0);  // no creation data
+    }
+    return out.Take();
+}
+
+}  // namespace tallyforge

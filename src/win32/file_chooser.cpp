@@ -1,0 +1,25 @@
+#include "win32/file_chooser.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+namespace tallyforge {
+
+std::optional<std::u16string> OpenFileDialog::ChooseFile(HWND owner) {
+    // Room for the longest path the wide functions take.
+    std::vector<wchar_t> path(32768, L'\0');
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = owner;
+    request.lpstrFile = path.data();
+    request.nMaxFile = static_cast<DWORD>(path.size());
+    request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+    if (::GetOpenFileNameW(&request) == 0) {
+        return std::nullopt;
+    }
+    const std::wstring chosen(path.data());
+    return std::u16string(chosen.begin(), chosen.end());
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,281 @@
+// The Windows dialogs as Windows builds them from the templates: every control where its template puts it,
+// with its text, class and styles, in the template's tab order; the frames and the font.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "desktop/dialog_resources.h"
+#include "gui_actions.h"
+#include "testing/recording_ui.h"
+#include "win32/file_chooser.h"
+#include "win32/main_window.h"
+#include "win32/verify_window.h"
+
+namespace tallyforge::testing {
+namespace {
+
+class NoFiles : public FileChooser {
+public:
+    std::optional<std::u16string> ChooseFile(HWND /*owner*/) override { return std::nullopt; }
+};
+
+constexpr DesignParams kFound{12, 2, 4, 3};
+
+// The rectangle as the dialog manager makes it: position and size each converted on their own.
+RECT DialogPixels(HWND dialog, const DluRect& units) {
+    RECT rect{units.x, units.y, units.width, units.height};
+    ::MapDialogRect(dialog, &rect);
+    return {rect.left, rect.top, rect.left + rect.right, rect.top + rect.bottom};
+}
+
+RECT RectInDialog(HWND dialog, HWND control) {
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// One of the two dialogs, open, with the texts it shows before the user does anything.
+struct OpenDialog {
+    const DialogResource& resource;
+    std::unique_ptr<TemplateDialog> dialog;
+    std::vector<std::pair<int, std::u16string>> initialTexts;
+};
+
+class DialogLayoutTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        PrepareControls();
+        if (GetParam()) {
+            opened = std::make_unique<OpenDialog>(
+                OpenDialog{MainDialogResource(),
+                           std::make_unique<MainWindow>(ui, files),
+                           {{kFormatHintId, u"resp#, design#, b1, w1, b2, w2,...bn, wn"}}});
+        } else {
+            opened = std::make_unique<OpenDialog>(OpenDialog{VerifyParamsResource(),
+                                                             std::make_unique<VerifyWindow>(ui, kFound),
+                                                             {{kNumItemsId, u"12"},
+                                                              {kNumVersionsId, u"2"},
+                                                              {kNumSetsPerVersionId, u"4"},
+                                                              {kNumItemsPerSetId, u"3"}}});
+        }
+        window = opened->dialog->Open(nullptr);
+        ASSERT_NE(window, nullptr);
+        PumpMessages();
+    }
+
+    // The controls in creation order, which is the template's.
+    std::vector<HWND> Children() const {
+        std::vector<HWND> children;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            children.push_back(child);
+        }
+        return children;
+    }
+
+    RECT Pixels(const DluRect& units) const { return DialogPixels(window, units); }
+    RECT InDialog(HWND control) const { return RectInDialog(window, control); }
+
+    RecordingUi ui;
+    NoFiles files;
+    std::unique_ptr<OpenDialog> opened;
+    HWND window = nullptr;
+};
+
+std::u16string ExpectedClass(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::DefaultButton:
+        case ControlKind::PushButton:
+        case ControlKind::GroupBox:
+        case ControlKind::RadioButton:
+            return u"Button";
+        case ControlKind::PathBox:
+        case ControlKind::NumberBox:
+        case ControlKind::ReadOnlyNumber:
+            return u"Edit";
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+            return u"Static";
+        case ControlKind::DropDownList:
+            return u"ComboBox";
+        case ControlKind::SpinControl:
+            return u"msctls_updown32";
+    }
+    return {};
+}
+
+// What the kind asks of the control's styles; empty when all is well.
+std::string StyleProblem(ControlKind kind, LONG style, LONG exStyle) {
+    const LONG button = style & BS_TYPEMASK;
+    const bool bordered = (style & WS_BORDER) != 0 || (exStyle & WS_EX_CLIENTEDGE) != 0;
+    const bool number = (style & ES_NUMBER) != 0 && (style & ES_RIGHT) != 0 && bordered;
+    switch (kind) {
+        case ControlKind::DefaultButton:
+            return button == BS_DEFPUSHBUTTON ? "" : "not the default push button";
+        case ControlKind::PushButton:
+            return button == BS_PUSHBUTTON ? "" : "not a push button";
+        case ControlKind::GroupBox:
+            return button == BS_GROUPBOX ? "" : "not a group box";
+        case ControlKind::RadioButton:
+            return button == BS_AUTORADIOBUTTON ? "" : "not an automatic radio button";
+        case ControlKind::PathBox:
+            return (style & ES_AUTOHSCROLL) != 0 && bordered && (style & ES_NUMBER) == 0 ? "" : "not a scrolling box";
+        case ControlKind::NumberBox:
+            return number && (style & ES_READONLY) == 0 ? "" : "not a right-aligned digits box";
+        case ControlKind::ReadOnlyNumber:
+            return number && (style & ES_READONLY) != 0 ? "" : "not a read-only digits box";
+        case ControlKind::Label:
+            return (style & SS_TYPEMASK) == SS_LEFT && (style & SS_CENTERIMAGE) == 0 ? "" : "not a wrapping label";
+        case ControlKind::CentredLabel:
+            return (style & SS_TYPEMASK) == SS_LEFT && (style & SS_CENTERIMAGE) != 0 ? "" : "not centred vertically";
+        case ControlKind::DropDownList:
+            return (style & 3) == CBS_DROPDOWNLIST ? "" : "not a drop-down list";
+        case ControlKind::SpinControl:
+            return (style & UDS_ALIGNRIGHT) != 0 && (style & UDS_ARROWKEYS) != 0 ? "" : "not an attached spin";
+    }
+    return "unknown kind";
+}
+
+TEST_P(DialogLayoutTest, EachControlHasItsClassTextStylesAndId) {
+    const std::vector<HWND> children = Children();
+    ASSERT_EQ(children.size(), opened->resource.controls.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ControlResource& control = opened->resource.controls[i];
+        const HWND child = children[i];
+        SCOPED_TRACE(::testing::Message() << "control " << i + 1 << " (id " << control.id << ")");
+        if (control.id != kNoId) {
+            EXPECT_EQ(::GetDlgCtrlID(child), control.id);
+        }
+        EXPECT_EQ(ClassOf(child), ExpectedClass(control.kind));
+        std::u16string text(control.text);
+        for (const auto& [id, shown] : opened->initialTexts) {
+            if (id == control.id) {
+                text = shown;
+            }
+        }
+        if (control.kind != ControlKind::DropDownList) {  // whose text is the entry selected
+            EXPECT_EQ(WindowText(child), text);
+        }
+        const LONG style = StyleOf(child);
+        EXPECT_EQ(StyleProblem(control.kind, style, ::GetWindowLongW(child, GWL_EXSTYLE)), "");
+        EXPECT_EQ((style & WS_TABSTOP) != 0, control.tabStop);
+        if (i > 0) {
+            EXPECT_EQ((style & WS_GROUP) != 0, control.startsGroup);
+        }
+        EXPECT_TRUE(::IsWindowVisible(child));
+    }
+}
+
+TEST_P(DialogLayoutTest, EachControlIsWhereItsTemplatePutsIt) {
+    const std::vector<HWND> children = Children();
+    ASSERT_EQ(children.size(), opened->resource.controls.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ControlResource& control = opened->resource.controls[i];
+        SCOPED_TRACE(::testing::Message() << "control " << i + 1 << " (id " << control.id << ")");
+        if (control.kind == ControlKind::SpinControl || control.id == kNumItemsId) {
+            continue;  // attached to each other: VerifyDialogSpin below
+        }
+        const RECT expected = Pixels(control.rect);
+        const RECT actual = InDialog(children[i]);
+        EXPECT_EQ(actual.left, expected.left);
+        EXPECT_EQ(actual.top, expected.top);
+        EXPECT_EQ(actual.right, expected.right);
+        if (control.kind == ControlKind::DropDownList) {
+            // The template's height is that of the opened list; closed, the list is as high as its font.
+            // Windows measures the opened list from the top of the closed box, Wine from below it.
+            RECT dropped{};
+            ::SendMessageW(children[i], CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&dropped), 2);
+            EXPECT_EQ(dropped.top, expected.top);
+            EXPECT_LE(dropped.bottom, expected.bottom);
+            EXPECT_GE(dropped.bottom, expected.bottom - (actual.bottom - actual.top) - 4);
+        } else {
+            EXPECT_EQ(actual.bottom, expected.bottom);
+        }
+    }
+}
+
+TEST_P(DialogLayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
+    std::vector<int> expected;
+    for (const ControlResource& control : opened->resource.controls) {
+        if (control.tabStop) {
+            expected.push_back(control.id);
+        }
+    }
+    std::vector<int> visited;
+    HWND first = ::GetNextDlgTabItem(window, nullptr, FALSE);
+    HWND at = first;
+    do {
+        visited.push_back(::GetDlgCtrlID(at));
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+    } while (at != first && visited.size() <= expected.size());
+    EXPECT_EQ(visited, expected);
+    // The focus starts on the first of them, the default button.
+    EXPECT_EQ(::GetFocus(), first);
+}
+
+TEST_P(DialogLayoutTest, FrameIsFixedWithTheTemplateSizeTitleAndFont) {
+    const DialogResource& resource = opened->resource;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const RECT expected = Pixels({0, 0, resource.width, resource.height});
+    EXPECT_EQ(client.right, expected.right);
+    EXPECT_EQ(client.bottom, expected.bottom);
+    EXPECT_EQ(WindowText(window), resource.title);
+
+    const LONG style = StyleOf(window);
+    EXPECT_NE(style & WS_CAPTION, 0);
+    EXPECT_EQ(style & WS_THICKFRAME, 0);
+    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
+    // Only the main dialog has a close box and a task bar entry.
+    EXPECT_EQ((style & WS_SYSMENU) != 0, resource.closeBox);
+    EXPECT_EQ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0, resource.closeBox);
+
+    LOGFONTW font{};
+    ASSERT_NE(::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font), 0);
+    const HDC screen = ::GetDC(nullptr);
+    EXPECT_EQ(font.lfHeight, -::MulDiv(kDialogFontPoints, ::GetDeviceCaps(screen, LOGPIXELSY), 72));
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ(std::wstring(font.lfFaceName).rfind(L"MS Shell Dlg", 0), 0u) << "font " << font.lfFaceName;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, DialogLayoutTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "MainDialog" : "VerifyDialog";
+                         });
+
+TEST(VerifyDialogSpin, IsAttachedToTheRightEdgeOfTheItemsBoxWithTheRangeFromTheNumberFound) {
+    PrepareControls();
+    RecordingUi ui;
+    VerifyWindow dialog(ui, kFound);
+    const HWND window = dialog.Open(nullptr);
+    PumpMessages();
+    const HWND spin = ::GetDlgItem(window, kNumItemsSpinId);
+    const HWND box = ::GetDlgItem(window, kNumItemsId);
+    EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(spin, UDM_GETBUDDY, 0, 0)), box);
+    int lower = 0;
+    int upper = 0;
+    ::SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    EXPECT_EQ(lower, kFound.numItems);
+    EXPECT_EQ(upper, 1000);
+
+    // The spin control takes the right end of the box's template rectangle, beside the box, at its height.
+    const RECT expected = DialogPixels(window, FindControlResource(VerifyParamsResource(), kNumItemsId)->rect);
+    const RECT spinRect = RectInDialog(window, spin);
+    const RECT boxRect = RectInDialog(window, box);
+    EXPECT_EQ(boxRect.left, expected.left);
+    EXPECT_EQ(boxRect.top, expected.top);
+    EXPECT_EQ(boxRect.bottom, expected.bottom);
+    EXPECT_NEAR(spinRect.right, expected.right, 2);
+    EXPECT_NEAR(spinRect.left, boxRect.right, 2);
+    EXPECT_NEAR(spinRect.top, boxRect.top, 2);
+    EXPECT_NEAR(spinRect.bottom, boxRect.bottom, 2);
+}
+
+}  // namespace
+}  // namespace tallyforge::testing

@@ -1,0 +1,138 @@
+#include "gui_actions.h"
+
+#include <commctrl.h>
+
+#include <utility>
+#include <vector>
+
+namespace tallyforge::testing {
+
+namespace {
+
+LPARAM KeyData(UINT virtualKey, bool release) {
+    const LPARAM scanCode = static_cast<LPARAM>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    return 1 | (scanCode << 16) | (release ? static_cast<LPARAM>(0xC0000000u) : 0);
+}
+
+void SetShift(bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    keys[VK_LSHIFT] = keys[VK_SHIFT];
+    ::SetKeyboardState(keys);
+}
+
+// The actions waiting for a message loop, each tried by the timer until it succeeds.
+std::vector<std::function<bool()>>& PendingActions() {
+    static std::vector<std::function<bool()>> actions;
+    return actions;
+}
+
+void CALLBACK RunPendingActions(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    auto& actions = PendingActions();
+    if (actions.empty()) {
+        ::KillTimer(nullptr, timer);
+        return;
+    }
+    std::function<bool()> action = std::move(actions.front());
+    actions.erase(actions.begin());
+    if (!action()) {
+        actions.insert(actions.begin(), std::move(action));
+    }
+    if (PendingActions().empty()) {
+        ::KillTimer(nullptr, timer);
+    }
+}
+
+}  // namespace
+
+void PrepareControls() {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    ::InitCommonControlsEx(&controls);
+}
+
+void PumpMessages() {
+    // Two rounds: a message handled may post further ones, and the window system's own may lag behind.
+    for (int round = 0; round < 2; ++round) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (root != nullptr && ClassOf(root) == u"#32770" && ::IsDialogMessageW(root, &message)) {
+                continue;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(round == 0 ? 10 : 0);
+    }
+}
+
+void PressKey(UINT virtualKey, bool shift) {
+    const HWND target = ::GetFocus();
+    if (shift) {
+        SetShift(true);
+    }
+    ::PostMessageW(target, WM_KEYDOWN, virtualKey, KeyData(virtualKey, false));
+    PumpMessages();
+    if (::IsWindow(target)) {
+        ::PostMessageW(target, WM_KEYUP, virtualKey, KeyData(virtualKey, true));
+        PumpMessages();
+    }
+    if (shift) {
+        SetShift(false);
+    }
+}
+
+void TypeCharacters(const std::u16string& text) {
+    for (const char16_t unit : text) {
+        ::PostMessageW(::GetFocus(), WM_CHAR, unit, 1);
+        PumpMessages();
+    }
+}
+
+void ClickAt(HWND window, POINT point) {
+    const LPARAM where = MAKELPARAM(point.x, point.y);
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PumpMessages();
+    ::PostMessageW(window, WM_LBUTTONUP, 0, where);
+    PumpMessages();
+}
+
+void WhenLoopRuns(std::function<bool()> action) {
+    PendingActions().push_back(std::move(action));
+    ::SetTimer(nullptr, 0, 20, RunPendingActions);
+}
+
+HWND FindDialog(const std::u16string& title) {
+    struct Search {
+        std::u16string title;
+        HWND found = nullptr;
+    } search{title};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(data);
+            std::wstring text(256, L'\0');
+            text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), 256)));
+            if (::IsWindowVisible(window) && ClassOf(window) == u"#32770" &&
+                std::u16string(text.begin(), text.end()) == wanted.title) {
+                wanted.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::u16string ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    const int length = ::GetClassNameW(window, name, 256);
+    return {name, name + length};
+}
+
+LONG StyleOf(HWND window) {
+    return ::GetWindowLongW(window, GWL_STYLE);
+}
+
+}  // namespace tallyforge::testing

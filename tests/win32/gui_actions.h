@@ -1,0 +1,35 @@
+#pragma once
+
+// What the Windows dialog tests do as the user would: keys and characters posted to the focused control and
+// dispatched through the dialog manager, as a message loop does, and the windows a modal box opens.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace tallyforge::testing {
+
+// Makes the common controls ready, as the program does at start.
+void PrepareControls();
+
+// Dispatches every message waiting, each through the dialog manager of the dialog it is for.
+void PumpMessages();
+
+// A key pressed and released on the window that has the focus, with Shift held when asked.
+void PressKey(UINT virtualKey, bool shift = false);
+// Characters typed on the window that has the focus.
+void TypeCharacters(const std::u16string& text);
+// A click with the left mouse button at a point of the window's client area.
+void ClickAt(HWND window, POINT point);
+
+// Runs action on the next turn of whatever message loop runs, typically that of a modal box or dialog that
+// the code under test opens, and keeps trying each 20 ms until it returns true.
+void WhenLoopRuns(std::function<bool()> action);
+// A visible dialog of this thread (a message box is one) with that title; nullptr when there is none.
+HWND FindDialog(const std::u16string& title);
+
+std::u16string ClassOf(HWND window);
+LONG StyleOf(HWND window);
+
+}  // namespace tallyforge::testing
