@@ -12,7 +12,8 @@ packages=(
     clang-format                         # the format check
     g++-mingw-w64-x86-64-posix           # the Windows cross build (mingw-w64, posix threads)
     googletest                           # GoogleTest's sources, compiled for Windows
-    wine64 wine                          # the Windows tests, run under Wine without a display
+    wine64 wine                          # the Windows tests, run under Wine
+    xvfb                                 # the virtual X screen of the Windows dialog tests
     nsis                                 # the Windows installer (makensis)
 )
 

@@ -29,7 +29,8 @@ ctest --preset asan -j"$jobs" | tee -a "$summary"
 
 echo "== Windows cross build (mingw-w64), tests under Wine"
 windows_start=$SECONDS
-# Wine keeps its prefix in the build folder (made at configure time) and needs no display; HOME must be set.
+# Wine keeps its prefix in the build folder (made at configure time); the dialog tests' virtual X screen is
+# started by the tests themselves (cmake/wine_run.sh). HOME must be set.
 export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 stop_wine() {
     local server=/usr/lib/wine/wineserver64
@@ -37,6 +38,7 @@ stop_wine() {
     if [[ -n $server && -d build-windows/wine-prefix ]]; then
         WINEPREFIX=$PWD/build-windows/wine-prefix "$server" -k 2>/dev/null || true
     fi
+    sh cmake/xvfb_display.sh stop build-windows/xvfb
 }
 trap 'rm -f "$summary"; stop_wine' EXIT
 cmake --preset windows-cross

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the Windows desktop program. Runs the real build-windows/bin/tallyforge.exe
+# under Wine on a virtual X screen (Xvfb) with no window manager, so that Wine draws the Windows frames
+# itself; works the dialogs with the keyboard as a user would (xdotool) and captures each window
+# (ImageMagick): the main dialog with its paths filled in and the Verify Design Parameters dialog of a
+# version-2 design.
+#
+#   bash scripts/windows-screenshots.sh [PROGRAM]     # PROGRAM defaults to build-windows/bin/tallyforge.exe
+#
+# It uses a Wine prefix of its own in a temporary folder (WINEPREFIX overrides it), so the tests' Wine
+# server is left alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The dialogs' font and the title bar's symbols: see below.
+fc-list | grep -q 'Nimbus Sans:' || tools_missing=yes
+[[ -f /usr/share/wine/fonts/marlett.ttf ]] || tools_missing=yes
+for tool in Xvfb xwininfo import xdotool; do
+    command -v "$tool" >/dev/null || tools_missing=yes
+done
+if [[ -n ${tools_missing:-} ]]; then
+    sudo=$([[ $(id -u) -ne 0 ]] && echo sudo || true)
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        xvfb x11-utils imagemagick xdotool fonts-urw-base35 fonts-wine
+fi
+
+program=${1:-build-windows/bin/tallyforge.exe}
+if [[ ! -f $program ]]; then
+    bash scripts/install-deps.sh
+    cmake --preset windows-cross
+    cmake --build --preset windows-cross --target tallyforge -j"$(nproc)"
+    program=build-windows/bin/tallyforge.exe
+fi
+program=$(realpath "$program")
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+images=$PWD/docs/images
+mkdir -p "$images"
+
+work=$(mktemp -d)
+export WINEPREFIX=${WINEPREFIX:-$work/prefix}
+export WINEDEBUG=-all
+export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+xvfb=
+cleanup() {
+    "$wineserver" -k 2>/dev/null || true
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+export DISPLAY=:$(tr -d '\n' <"$work/display")
+
+# A prefix of the program's own, made quietly, in which Wine draws the windows' frames itself, as Windows
+# does. The templates' font, MS Shell Dlg, is Tahoma on Windows, whose metrics the labels are made for; Wine
+# has no twin of it, and its own Tahoma is about a tenth wider. Nimbus Sans (a Helvetica twin) at 125 %
+# scale, a common setting on Windows screens, fits every label; the dialogs are laid out in its dialog units.
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "making the Wine prefix $WINEPREFIX"
+    "$wine" wineboot --init >/dev/null 2>&1
+fi
+registry() {  # key, value name, type, data
+    "$wine" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1
+}
+registry 'HKCU\Software\Wine\X11 Driver' Decorated REG_SZ N
+# The close box's cross is a glyph of Wine's Marlett, which Debian's Wine finds only in the prefix.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 120
+for font in 'MS Shell Dlg' 'MS Shell Dlg 2'; do
+    registry 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$font" REG_SZ 'Nimbus Sans'
+done
+"$wineserver" -w
+study=$WINEPREFIX/drive_c/Study
+mkdir -p "$study"
+cp examples/design_v2.csv examples/answers_positions.csv "$study/"
+rm -f "$study/study.vek"
+
+capture() {  # window id, picture name: the window as Wine draws it, frame included
+    sleep 1  # let the window finish painting
+    local info x y width height
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/.*Width: *//p' <<<"$info")
+    height=$(sed -n 's/.*Height: *//p' <<<"$info")
+    import -window root -crop "${width}x${height}+${x}+${y}" +repage "$images/$2"
+    echo "wrote docs/images/$2"
+}
+
+window() {  # the id of the visible window with that exact title, once it has opened
+    timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1
+}
+
+"$wine" "$program" >/dev/null 2>&1 &
+app=$!
+
+main=$(window 'Quillmere Software Tallyforge')
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+sleep 1
+# Focus starts on Build; Tab runs Build, Cancel, design path, Browse, respondent path, Browse, output path.
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 'C:\Study\design_v2.csv'
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 'C:\Study\answers_positions.csv'
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 'C:\Study\study.vek'
+capture "$main" windows-main-dialog.png
+
+xdotool key Return  # Enter presses Build; the version-2 design asks for the number of items
+verify=$(window 'Verify Design Parameters')
+capture "$verify" windows-verify-design-parameters.png
+
+xdotool key Return  # OK: the conversion goes on and asks whether to close
+question=$(window 'tallyforge')
+sleep 1
+xdotool key Return  # Yes ends the program
+wait "$app" || true
+test -s "$study/study.vek"
+echo "the task file was written; the program ended"
