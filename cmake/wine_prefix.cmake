@@ -14,3 +14,12 @@ if(NOT EXISTS ${wine_prefix}/system.reg)
         message(FATAL_ERROR "Wine could not create its prefix in ${wine_prefix} (${wine_result})")
     endif()
 endif()
+# The dialog tests' windows are not left to a window manager, as there is none on the virtual screen: Wine
+# would wait for one at every window shown or hidden.
+file(STRINGS ${wine_prefix}/user.reg unmanaged REGEX "^\"Managed\"=\"N\"")
+if(NOT unmanaged)
+    execute_process(COMMAND env WINEDEBUG=-all WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINE} reg add
+                            "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
+                    OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+    execute_process(COMMAND env WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINESERVER} -w TIMEOUT 120)
+endif()
