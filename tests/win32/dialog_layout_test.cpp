@@ -12,17 +12,11 @@
 #include "desktop/dialog_resources.h"
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
-#include "win32/file_chooser.h"
 #include "win32/main_window.h"
 #include "win32/verify_window.h"
 
 namespace tallyforge::testing {
 namespace {
-
-class NoFiles : public FileChooser {
-public:
-    std::optional<std::u16string> ChooseFile(HWND /*owner*/) override { return std::nullopt; }
-};
 
 constexpr DesignParams kFound{12, 2, 4, 3};
 

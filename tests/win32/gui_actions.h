@@ -6,7 +6,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "win32/file_chooser.h"
 
 namespace tallyforge::testing {
 
@@ -28,6 +31,12 @@ void ClickAt(HWND window, POINT point);
 void WhenLoopRuns(std::function<bool()> action);
 // A visible dialog of this thread (a message box is one) with that title; nullptr when there is none.
 HWND FindDialog(const std::u16string& title);
+
+// Browse's file-open dialog, always cancelled: for the tests that never browse.
+class NoFiles : public FileChooser {
+public:
+    std::optional<std::u16string> ChooseFile(HWND /*owner*/) override { return std::nullopt; }
+};
 
 std::u16string ClassOf(HWND window);
 LONG StyleOf(HWND window);

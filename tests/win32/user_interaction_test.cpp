@@ -13,7 +13,6 @@
 #include "base/messages.h"
 #include "desktop/dialog_resources.h"
 #include "gui_actions.h"
-#include "win32/file_chooser.h"
 #include "win32/main_window.h"
 #include "win32/program.h"
 #include "win32/win32_user_interaction.h"
@@ -22,11 +21,6 @@ namespace tallyforge::testing {
 namespace {
 
 constexpr char16_t kCaption[] = u"tallyforge";
-
-class NoFiles : public FileChooser {
-public:
-    std::optional<std::u16string> ChooseFile(HWND /*owner*/) override { return std::nullopt; }
-};
 
 // A message box as the user sees it.
 struct SeenBox {

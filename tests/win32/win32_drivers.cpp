@@ -40,6 +40,7 @@ template <class Driver>
 class ControlsDriver : public Driver {
 public:
     void Click(int id) override {
+        Activate();
         ::SendMessageW(Item(id), BM_CLICK, 0, 0);
         PumpMessages();
     }
@@ -55,6 +56,7 @@ public:
         PressKey(VK_DELETE);
     }
     void Press(int id, Key key) override {
+        Activate();
         if (id != 0) {
             Focus(id);
         }
@@ -85,7 +87,16 @@ protected:
     explicit ControlsDriver(const TemplateDialog& shown) : dialog(shown) {}
 
     HWND Item(int id) const { return ::GetDlgItem(dialog.Handle(), id); }
+    // As a click on its title bar: the dialog becomes the active window and its focus comes back. With no
+    // window manager on the virtual screen, the X server's focus may have moved away from it.
+    void Activate() const {
+        if (::GetActiveWindow() != dialog.Handle()) {
+            ::SetActiveWindow(dialog.Handle());
+            PumpMessages();
+        }
+    }
     void Focus(int id) const {
+        Activate();
         ::SetFocus(Item(id));
         PumpMessages();
     }
