@@ -67,8 +67,14 @@ void PumpMessages() {
     }
 }
 
-void PressKey(UINT virtualKey, bool shift) {
-    const HWND target = ::GetFocus();
+void Activate(HWND dialog) {
+    if (::GetActiveWindow() != dialog) {
+        ::SetActiveWindow(dialog);
+        PumpMessages();
+    }
+}
+
+void PressKey(HWND target, UINT virtualKey, bool shift) {
     if (shift) {
         SetShift(true);
     }
@@ -83,9 +89,9 @@ void PressKey(UINT virtualKey, bool shift) {
     }
 }
 
-void TypeCharacters(const std::u16string& text) {
+void TypeCharacters(HWND target, const std::u16string& text) {
     for (const char16_t unit : text) {
-        ::PostMessageW(::GetFocus(), WM_CHAR, unit, 1);
+        ::PostMessageW(target, WM_CHAR, unit, 1);
         PumpMessages();
     }
 }

@@ -19,10 +19,16 @@ void PrepareControls();
 // Dispatches every message waiting, each through the dialog manager of the dialog it is for.
 void PumpMessages();
 
-// A key pressed and released on the window that has the focus, with Shift held when asked.
-void PressKey(UINT virtualKey, bool shift = false);
-// Characters typed on the window that has the focus.
-void TypeCharacters(const std::u16string& text);
+// Makes the dialog the active window, as a click on its title bar does; its focus comes back to the control
+// that had it. With no window manager on the virtual screen, the X server's focus may have moved away.
+void Activate(HWND dialog);
+
+// A key pressed and released on a window, with Shift held when asked. The key goes to that window, as to the
+// one with the keyboard focus: with no window manager the X server's focus, and with it Windows', may move
+// away from a test's window at any time.
+void PressKey(HWND target, UINT virtualKey, bool shift = false);
+// Characters typed on a window.
+void TypeCharacters(HWND target, const std::u16string& text);
 // A click with the left mouse button at a point of the window's client area.
 void ClickAt(HWND window, POINT point);
 

@@ -40,7 +40,7 @@ template <class Driver>
 class ControlsDriver : public Driver {
 public:
     void Click(int id) override {
-        Activate();
+        ActivateDialog();
         ::SendMessageW(Item(id), BM_CLICK, 0, 0);
         PumpMessages();
     }
@@ -48,19 +48,23 @@ public:
         Focus(id);
         const LRESULT end = ::GetWindowTextLengthW(Item(id));
         ::SendMessageW(Item(id), EM_SETSEL, static_cast<WPARAM>(end), end);
-        TypeCharacters(text);
+        TypeCharacters(Item(id), text);
     }
     void Clear(int id) override {
         Focus(id);
         ::SendMessageW(Item(id), EM_SETSEL, 0, -1);
-        PressKey(VK_DELETE);
+        PressKey(Item(id), VK_DELETE);
     }
     void Press(int id, Key key) override {
-        Activate();
+        ActivateDialog();
+        HWND target = dialog.Handle();  // the dialog manager handles a key for the dialog itself
         if (id != 0) {
             Focus(id);
+            target = Item(id);
+        } else if (const HWND focus = ::GetFocus(); focus != nullptr && ::IsChild(dialog.Handle(), focus)) {
+            target = focus;
         }
-        PressKey(VirtualKey(key), key == Key::ShiftTab);
+        PressKey(target, VirtualKey(key), key == Key::ShiftTab);
     }
     std::u16string Text(int id) const override { return WindowText(Item(id)); }
     bool Checked(int id) const override { return ::IsDlgButtonChecked(dialog.Handle(), id) == BST_CHECKED; }
@@ -87,16 +91,9 @@ protected:
     explicit ControlsDriver(const TemplateDialog& shown) : dialog(shown) {}
 
     HWND Item(int id) const { return ::GetDlgItem(dialog.Handle(), id); }
-    // As a click on its title bar: the dialog becomes the active window and its focus comes back. With no
-    // window manager on the virtual screen, the X server's focus may have moved away from it.
-    void Activate() const {
-        if (::GetActiveWindow() != dialog.Handle()) {
-            ::SetActiveWindow(dialog.Handle());
-            PumpMessages();
-        }
-    }
+    void ActivateDialog() const { Activate(dialog.Handle()); }
     void Focus(int id) const {
-        Activate();
+        ActivateDialog();
         ::SetFocus(Item(id));
         PumpMessages();
     }
@@ -121,7 +118,7 @@ public:
     explicit Win32MainDriver(UserInteraction& ui) : ControlsDriver(window), window(ui, files) {
         PrepareControls();
         openedAs = window.Open(nullptr);
-        PumpMessages();
+        Activate(openedAs);
     }
 
     void SetConversionJob(ConversionJob job) override { window.SetConversionJob(std::move(job)); }
@@ -175,8 +172,7 @@ class Win32VerifyDriver : public ControlsDriver<VerifyDialogDriver> {
 public:
     Win32VerifyDriver(UserInteraction& ui, const DesignParams& found) : ControlsDriver(window), window(ui, found) {
         PrepareControls();
-        window.Open(nullptr);
-        PumpMessages();
+        Activate(window.Open(nullptr));
     }
 
     DesignParams Params() const override { return window.Params(); }
