@@ -36,7 +36,11 @@ private:
     std::vector<WORD> words;
 };
 
-}  // namespace
+// The window class and the styles that a control of that kind is made with.
+struct ControlStyle {
+    const wchar_t* windowClass;
+    DWORD style;
+};
 
 ControlStyle StyleOf(const ControlResource& control) {
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -76,6 +80,8 @@ ControlStyle StyleOf(const ControlResource& control) {
     return {WC_STATICW, style};
 }
 
+// The dialog's own styles: a fixed frame and a title bar in the shell's dialog font, with a close box and a
+// task bar entry when the table asks for a close box.
 DWORD DialogStyle(const DialogResource& dialog) {
     DWORD style = DS_SHELLFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION;
     if (dialog.closeBox) {
@@ -87,6 +93,8 @@ DWORD DialogStyle(const DialogResource& dialog) {
 DWORD DialogExStyle(const DialogResource& dialog) {
     return dialog.closeBox ? WS_EX_APPWINDOW : 0;
 }
+
+}  // namespace
 
 std::vector<WORD> MakeDialogTemplate(const DialogResource& dialog) {
     TemplateWriter out;
