@@ -60,7 +60,7 @@ protected:
         }
         window = opened->dialog->Open(nullptr);
         ASSERT_NE(window, nullptr);
-        Activate(window);
+        ActivateOpened(window);
     }
 
     // The controls in creation order, which is the template's.

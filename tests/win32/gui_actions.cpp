@@ -74,6 +74,24 @@ void Activate(HWND dialog) {
     }
 }
 
+void ActivateOpened(HWND dialog) {
+    // A Wine server that has just started takes the X focus, and with it Windows' activation, once its
+    // desktop is up: wait, two seconds at most, until the dialog has stayed active for 50 ms.
+    const ULONGLONG start = ::GetTickCount64();
+    ULONGLONG activeSince = start;
+    while (::GetTickCount64() - start < 2000) {
+        if (::GetActiveWindow() != dialog) {
+            ::SetActiveWindow(dialog);
+            activeSince = ::GetTickCount64();
+        }
+        PumpMessages();
+        if (::GetTickCount64() - activeSince >= 50) {
+            break;
+        }
+        ::Sleep(10);
+    }
+}
+
 void PressKey(HWND target, UINT virtualKey, bool shift) {
     if (shift) {
         SetShift(true);

@@ -22,6 +22,8 @@ void PumpMessages();
 // Makes the dialog the active window, as a click on its title bar does; its focus comes back to the control
 // that had it. With no window manager on the virtual screen, the X server's focus may have moved away.
 void Activate(HWND dialog);
+// As Activate, for a dialog just opened, once its activation holds.
+void ActivateOpened(HWND dialog);
 
 // A key pressed and released on a window, with Shift held when asked. The key goes to that window, as to the
 // one with the keyboard focus: with no window manager the X server's focus, and with it Windows', may move

@@ -118,7 +118,7 @@ public:
     explicit Win32MainDriver(UserInteraction& ui) : ControlsDriver(window), window(ui, files) {
         PrepareControls();
         openedAs = window.Open(nullptr);
-        Activate(openedAs);
+        ActivateOpened(openedAs);
     }
 
     void SetConversionJob(ConversionJob job) override { window.SetConversionJob(std::move(job)); }
@@ -172,7 +172,7 @@ class Win32VerifyDriver : public ControlsDriver<VerifyDialogDriver> {
 public:
     Win32VerifyDriver(UserInteraction& ui, const DesignParams& found) : ControlsDriver(window), window(ui, found) {
         PrepareControls();
-        Activate(window.Open(nullptr));
+        ActivateOpened(window.Open(nullptr));
     }
 
     DesignParams Params() const override { return window.Params(); }
