@@ -2,7 +2,9 @@
 # The virtual X screen (Xvfb) on which the Windows tests show their dialogs, one per build, kept in the
 # folder $2 (its display, its process id and its log).
 #   xvfb_display.sh start FOLDER   prints the display, starting the screen first when none runs
-#   xvfb_display.sh stop FOLDER    ends the screen
+#   xvfb_display.sh stop FOLDER [WINESERVER]
+#                                  ends the screen, and first the Wine server of $WINEPREFIX: its desktop
+#                                  keeps to the screen it started on, and would outlive it by a minute
 # wine_run.sh starts it, under a lock, for every program it runs; the tests' last step stops it. -displayfd
 # lets Xvfb pick a free display number and say which.
 folder=$2
@@ -10,6 +12,9 @@ running() {
     [ -s "$folder/pid" ] && kill -0 "$(cat "$folder/pid")" 2>/dev/null
 }
 if [ "$1" = stop ]; then
+    if [ -n "$3" ]; then
+        "$3" -k 2>/dev/null
+    fi
     if running; then
         kill "$(cat "$folder/pid")"
     fi
