@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever Debian 12 packages the build, the tests and the program need and are missing.
+# Installs, with apt-get, whatever Debian 12 packages the build, the tests and the program need and are missing,
+# and those named as arguments (the screenshot scripts' tools).
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ packages=(
     xvfb                                 # the virtual X screen of the Windows dialog tests
     nsis                                 # the Windows installer (makensis)
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

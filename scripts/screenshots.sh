@@ -8,21 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What the pictures need beyond the build itself: a virtual screen, a window manager, and tools to work the
+# What the build and the pictures need: a virtual screen, a window manager, and tools to work the
 # dialogs and capture them.
-for tool in Xvfb xauth xwininfo xprop import xdotool metacity; do
-    command -v "$tool" >/dev/null || tools_missing=yes
-done
-if [[ -n ${tools_missing:-} ]]; then
-    sudo=$([[ $(id -u) -ne 0 ]] && echo sudo || true)
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        xvfb xauth x11-utils imagemagick xdotool metacity
-fi
+bash scripts/install-deps.sh xvfb xauth x11-utils imagemagick xdotool metacity
 
 program=${1:-build/bin/tallyforge}
 if [[ ! -x $program ]]; then
-    bash scripts/install-deps.sh
     cmake --preset dev
     cmake --build --preset dev --target tallyforge -j"$(nproc)"
     program=build/bin/tallyforge

@@ -12,22 +12,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The dialogs' font and the title bar's symbols: see below.
-fc-list | grep -q 'Nimbus Sans:' || tools_missing=yes
-[[ -f /usr/share/wine/fonts/marlett.ttf ]] || tools_missing=yes
-for tool in Xvfb xwininfo import xdotool; do
-    command -v "$tool" >/dev/null || tools_missing=yes
-done
-if [[ -n ${tools_missing:-} ]]; then
-    sudo=$([[ $(id -u) -ne 0 ]] && echo sudo || true)
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        xvfb x11-utils imagemagick xdotool fonts-urw-base35 fonts-wine
-fi
+# The dialogs' font and the title bar's symbols (see below), a virtual screen, and tools to work the dialogs
+# and capture them.
+bash scripts/install-deps.sh xvfb x11-utils imagemagick xdotool fonts-urw-base35 fonts-wine
 
 program=${1:-build-windows/bin/tallyforge.exe}
 if [[ ! -f $program ]]; then
-    bash scripts/install-deps.sh
     cmake --preset windows-cross
     cmake --build --preset windows-cross --target tallyforge -j"$(nproc)"
     program=build-windows/bin/tallyforge.exe
