@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cwchar>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -12,6 +11,7 @@
 #include "base/encoding.h"
 #include "cli/cli.h"
 #include "files/output_file.h"
+#include "files/windows_path.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
 private:
     void Write(std::size_t count) {
         const std::u16string text = tallyforge::FromUtf8(std::string_view(pending).substr(0, count));
-        const std::wstring wide(text.begin(), text.end());
+        const std::wstring wide = tallyforge::ToWide(text);
         DWORD written = 0;
         ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         pending.erase(0, count);
@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
     tallyforge::RemovePartialOutputsOnInterrupt();  // Ctrl+C leaves the earlier task file and nothing else
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        args.push_back(tallyforge::ToUtf8(std::u16string(argv[i], argv[i] + std::wcslen(argv[i]))));
+        args.push_back(tallyforge::ToUtf8(tallyforge::FromWide(argv[i])));
     }
     ConsoleBuffer outConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
     ConsoleBuffer errConsole(::GetStdHandle(STD_ERROR_HANDLE));

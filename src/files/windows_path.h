@@ -1,6 +1,7 @@
 #pragma once
 
-// Paths for the wide Windows file functions. For the file layer's Windows files alone.
+// Paths and texts for the wide Windows functions: the file layer's Windows files, and the Windows front ends
+// for the texts they hand to windows and get back.
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,7 @@ std::wstring ToWindowsPath(std::u16string_view path);
 // given when it cannot be made absolute.
 std::u16string ShownFullPath(std::u16string_view path);
 
+// The same UTF-16 units, as the wide functions take them and as the core holds them.
 std::wstring ToWide(std::u16string_view text);
 std::u16string FromWide(std::wstring_view text);
 

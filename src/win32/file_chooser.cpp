@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "files/windows_path.h"
+
 namespace tallyforge {
 
 std::optional<std::u16string> OpenFileDialog::ChooseFile(HWND owner) {
     // Room for the longest path the wide functions take.
-    std::vector<wchar_t> path(32768, L'\0');
+    std::vector<wchar_t> path(kMaxWindowsPath + 1, L'\0');
     OPENFILENAMEW request{};
     request.lStructSize = sizeof(request);
     request.hwndOwner = owner;
@@ -18,8 +20,7 @@ std::optional<std::u16string> OpenFileDialog::ChooseFile(HWND owner) {
     if (::GetOpenFileNameW(&request) == 0) {
         return std::nullopt;
     }
-    const std::wstring chosen(path.data());
-    return std::u16string(chosen.begin(), chosen.end());
+    return FromWide(path.data());
 }
 
 }  // namespace tallyforge

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desktop/dialog_resources.h"
+#include "files/windows_path.h"
 #include "win32/file_chooser.h"
 
 namespace tallyforge {
@@ -113,8 +114,7 @@ void MainWindow::FillDelimiterList(int position) {
     const HWND list = Item(kDelimiterListId);
     ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
     for (const std::u16string_view entry : kDelimiterEntries) {
-        const std::wstring text(entry.begin(), entry.end());
-        ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(entry).c_str()));
     }
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }

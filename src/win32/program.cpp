@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "files/windows_path.h"
 #include "win32/file_chooser.h"
 #include "win32/main_window.h"
 #include "win32/win32_user_interaction.h"
@@ -11,7 +12,7 @@
 namespace tallyforge {
 
 std::u16string ProgramTitle() {
-    std::vector<wchar_t> path(32768, L'\0');
+    std::vector<wchar_t> path(kMaxWindowsPath + 1, L'\0');
     const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     std::wstring name(path.data(), length);
     name.erase(0, name.find_last_of(L"\\/") + 1);  // npos + 1 is 0: no folder
@@ -19,13 +20,17 @@ std::u16string ProgramTitle() {
     if (dot != std::wstring::npos && dot > 0) {
         name.erase(dot);
     }
-    return {name.begin(), name.end()};
+    return FromWide(name);
 }
 
-int RunProgram() {
+void PrepareCommonControls() {
     // The Verify Design Parameters dialog's spin control is a common control.
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&controls);
+}
+
+int RunProgram() {
+    PrepareCommonControls();
 
     Win32UserInteraction ui(ProgramTitle());
     OpenFileDialog files;

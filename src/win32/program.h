@@ -11,6 +11,9 @@ namespace tallyforge {
 // The program file's name without its extension: the caption of every message box.
 std::u16string ProgramTitle();
 
+// Makes the common controls that the dialogs use ready; once, before the first dialog opens.
+void PrepareCommonControls();
+
 // Prepares the common controls, shows the main dialog modally and returns when it has closed.
 int RunProgram();
 

@@ -1,5 +1,6 @@
 #include "win32/template_dialog.h"
 
+#include "files/windows_path.h"
 #include "win32/dialog_template.h"
 
 namespace tallyforge {
@@ -10,16 +11,12 @@ const DLGTEMPLATE* AsTemplate(const std::vector<WORD>& words) {
     return reinterpret_cast<const DLGTEMPLATE*>(words.data());
 }
 
-std::wstring Wide(const std::u16string& text) {
-    return {text.begin(), text.end()};
-}
-
 }  // namespace
 
 std::u16string WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return {text.begin(), text.end()};
+    return FromWide(text);
 }
 
 TemplateDialog::TemplateDialog(const DialogResource& resource) : dialogTemplate(MakeDialogTemplate(resource)) {}
@@ -66,7 +63,7 @@ std::u16string TemplateDialog::ItemText(int id) const {
 }
 
 void TemplateDialog::SetItemText(int id, const std::u16string& text) {
-    ::SetWindowTextW(Item(id), Wide(text).c_str());
+    ::SetWindowTextW(Item(id), ToWide(text).c_str());
 }
 
 INT_PTR CALLBACK TemplateDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

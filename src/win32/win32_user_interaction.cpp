@@ -1,10 +1,11 @@
 #include "win32/win32_user_interaction.h"
 
+#include "files/windows_path.h"
 #include "win32/verify_window.h"
 
 namespace tallyforge {
 
-Win32UserInteraction::Win32UserInteraction(std::u16string title) : caption(title.begin(), title.end()) {}
+Win32UserInteraction::Win32UserInteraction(std::u16string title) : caption(ToWide(title)) {}
 
 HWND Win32UserInteraction::Owner() const {
     return ownerDialog != nullptr ? ownerDialog->Handle() : nullptr;
@@ -19,8 +20,7 @@ HWND Win32UserInteraction::BoxOwner() const {
 
 int Win32UserInteraction::Box(const std::u16string& text, UINT buttons) const {
     // The core has cut descriptions to their shown length already.
-    const std::wstring shown(text.begin(), text.end());
-    return ::MessageBoxW(BoxOwner(), shown.c_str(), caption.c_str(), buttons | MB_ICONWARNING);
+    return ::MessageBoxW(BoxOwner(), ToWide(text).c_str(), caption.c_str(), buttons | MB_ICONWARNING);
 }
 
 void Win32UserInteraction::ShowMessage(const std::u16string& text) {

@@ -13,6 +13,7 @@
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
 #include "win32/main_window.h"
+#include "win32/program.h"
 #include "win32/verify_window.h"
 
 namespace tallyforge::testing {
@@ -44,7 +45,7 @@ struct OpenDialog {
 class DialogLayoutTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        PrepareControls();
+        PrepareCommonControls();
         if (GetParam()) {
             opened = std::make_unique<OpenDialog>(
                 OpenDialog{MainDialogResource(),
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(BothDialogs, DialogLayoutTest, ::testing::Values(true, 
                          });
 
 TEST(VerifyDialogSpin, IsAttachedToTheRightEdgeOfTheItemsBoxWithTheRangeFromTheNumberFound) {
-    PrepareControls();
+    PrepareCommonControls();
     RecordingUi ui;
     VerifyWindow dialog(ui, kFound);
     const HWND window = dialog.Open(nullptr);

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "base/encoding.h"
+#include "files/windows_path.h"
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 #include "win32/main_window.h"
+#include "win32/program.h"
 
 namespace tallyforge::testing {
 namespace {
@@ -38,8 +40,7 @@ void AnswerFileDialog(std::optional<std::u16string> name, SeenDialog& seen) {
             if (box == nullptr) {
                 box = ::GetDlgItem(dialog, kFileNameEdit);
             }
-            const std::wstring text(name->begin(), name->end());
-            ::SetWindowTextW(box, text.c_str());
+            ::SetWindowTextW(box, ToWide(*name).c_str());
         }
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(name ? IDOK : IDCANCEL, BN_CLICKED), 0);
         return true;
@@ -47,7 +48,7 @@ void AnswerFileDialog(std::optional<std::u16string> name, SeenDialog& seen) {
 }
 
 TEST(OpenFileDialog, GivesTheFullPathEvenOfANewFileOrNothingWhenCancelled) {
-    PrepareControls();
+    PrepareCommonControls();
     RecordingUi ui;
     NoFiles noFiles;
     MainWindow mainDialog(ui, noFiles);

@@ -1,9 +1,9 @@
 #include "gui_actions.h"
 
-#include <commctrl.h>
-
 #include <utility>
 #include <vector>
+
+#include "win32/template_dialog.h"
 
 namespace tallyforge::testing {
 
@@ -45,11 +45,6 @@ void CALLBACK RunPendingActions(HWND /*window*/, UINT /*message*/, UINT_PTR time
 }
 
 }  // namespace
-
-void PrepareControls() {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-    ::InitCommonControlsEx(&controls);
-}
 
 void PumpMessages() {
     // Two rounds: a message handled may post further ones, and the window system's own may lag behind.
@@ -136,10 +131,7 @@ HWND FindDialog(const std::u16string& title) {
         ::GetCurrentThreadId(),
         [](HWND window, LPARAM data) -> BOOL {
             auto& wanted = *reinterpret_cast<Search*>(data);
-            std::wstring text(256, L'\0');
-            text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), 256)));
-            if (::IsWindowVisible(window) && ClassOf(window) == u"#32770" &&
-                std::u16string(text.begin(), text.end()) == wanted.title) {
+            if (::IsWindowVisible(window) && ClassOf(window) == u"#32770" && WindowText(window) == wanted.title) {
                 wanted.found = window;
                 return FALSE;
             }

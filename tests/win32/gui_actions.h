@@ -13,9 +13,6 @@
 
 namespace tallyforge::testing {
 
-// Makes the common controls ready, as the program does at start.
-void PrepareControls();
-
 // Dispatches every message waiting, each through the dialog manager of the dialog it is for.
 void PumpMessages();
 

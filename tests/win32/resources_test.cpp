@@ -9,6 +9,7 @@
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
 #include "win32/main_window.h"
+#include "win32/program.h"
 
 namespace tallyforge::testing {
 namespace {
@@ -36,7 +37,7 @@ TEST(ProgramResources, IconInEverySizeAndOnTheMainDialog) {
         ::DeleteObject(info.hbmMask);
         ::DestroyIcon(static_cast<HICON>(icon));
     }
-    PrepareControls();
+    PrepareCommonControls();
     RecordingUi ui;
     NoFiles files;
     MainWindow dialog(ui, files);

@@ -79,7 +79,7 @@ void PostKeys(HWND control, std::initializer_list<UINT> keys) {
 class Win32UserInteractionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrepareControls();
+        PrepareCommonControls();
         ui.SetOwner(mainDialog);
         ASSERT_NE(mainDialog.Open(nullptr), nullptr);
         PumpMessages();

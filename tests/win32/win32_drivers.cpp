@@ -9,9 +9,11 @@
 
 #include "desktop/dialog_driver.h"
 #include "desktop/dialog_resources.h"
+#include "files/windows_path.h"
 #include "gui_actions.h"
 #include "win32/file_chooser.h"
 #include "win32/main_window.h"
+#include "win32/program.h"
 #include "win32/verify_window.h"
 
 namespace tallyforge::testing {
@@ -116,7 +118,7 @@ public:
 class Win32MainDriver : public ControlsDriver<MainDialogDriver> {
 public:
     explicit Win32MainDriver(UserInteraction& ui) : ControlsDriver(window), window(ui, files) {
-        PrepareControls();
+        PrepareCommonControls();
         openedAs = window.Open(nullptr);
         ActivateOpened(openedAs);
     }
@@ -131,7 +133,7 @@ public:
             std::wstring text(static_cast<std::size_t>(::SendMessageW(list, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
             text.resize(
                 static_cast<std::size_t>(::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
-            entries.emplace_back(text.begin(), text.end());
+            entries.push_back(FromWide(text));
         }
         return entries;
     }
@@ -171,7 +173,7 @@ private:
 class Win32VerifyDriver : public ControlsDriver<VerifyDialogDriver> {
 public:
     Win32VerifyDriver(UserInteraction& ui, const DesignParams& found) : ControlsDriver(window), window(ui, found) {
-        PrepareControls();
+        PrepareCommonControls();
         ActivateOpened(window.Open(nullptr));
     }
 
