@@ -32,10 +32,9 @@ CConverterDlg::CConverterDlg(UserInteraction& ui, FileChooser& files, QWidget* p
 
     connect(&Child<QPushButton>(*this, kBuildId), &QPushButton::clicked, this, [this] { behaviour.Build(); });
     connect(&Child<QPushButton>(*this, kCancelId), &QPushButton::clicked, this, &CConverterDlg::reject);
-    for (const auto& [button, box] :
-         {std::pair{kBrowseDesignId, kDesignPathId}, std::pair{kBrowseRespondentsId, kRespondentPathId},
-          std::pair{kBrowseOutputId, kOutputPathId}}) {
-        connect(&Child<QPushButton>(*this, button), &QPushButton::clicked, this, [this, box] { Browse(box); });
+    for (const BrowseButton& browse : kBrowseButtons) {
+        connect(&Child<QPushButton>(*this, browse.button), &QPushButton::clicked, this,
+                [this, box = browse.box] { Browse(box); });
     }
     connect(&RadioGroup(kBestAndWorstId), &QButtonGroup::buttonClicked, this, &CConverterDlg::UpdateFormatHint);
 

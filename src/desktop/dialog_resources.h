@@ -91,6 +91,14 @@ const DialogResource& VerifyParamsResource();
 // The control of that id in a dialog; nullptr when there is none.
 const ControlResource* FindControlResource(const DialogResource& dialog, int id);
 
+// Each Browse button of the main dialog and the path box it fills.
+struct BrowseButton {
+    int button = kNoId;
+    int box = kNoId;
+};
+inline constexpr BrowseButton kBrowseButtons[] = {
+    {kBrowseDesignId, kDesignPathId}, {kBrowseRespondentsId, kRespondentPathId}, {kBrowseOutputId, kOutputPathId}};
+
 // The delimiter list's entries, in list order.
 inline constexpr std::u16string_view kDelimiterEntries[] = {u"Commas (,)", u"Semicolons (;)",
                                                             u"Whitespace (tab, space)"};

@@ -48,8 +48,11 @@ void MainWindow::OnCommand(int id, int code) {
         case kBrowseRespondentsId:
         case kBrowseOutputId:
             if (code == BN_CLICKED) {
-                Browse(id == kBrowseDesignId ? kDesignPathId
-                                             : (id == kBrowseRespondentsId ? kRespondentPathId : kOutputPathId));
+                for (const BrowseButton& browse : kBrowseButtons) {
+                    if (browse.button == id) {
+                        Browse(browse.box);
+                    }
+                }
             }
             break;
         case kBestAndWorstId:
