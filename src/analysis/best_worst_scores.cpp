@@ -112,7 +112,7 @@ std::u16string ProblemNote(FitProblem problem) {
 
 }  // namespace
 
-BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, AnswerCoding answerCoding) {
+BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
     const Design& design = study.design;
     const int tasksPerSet = TasksPerSet(answerType);
     BestWorstScores scores;
@@ -255,7 +255,7 @@ BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, Ans
 
 std::optional<BestWorstScores> ScoreStudy(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
-        const ReadStudy study = ReadAndCheckStudy(ui, request);
+        const Study study = ReadAndCheckStudy(ui, request);
         return ComputeScores(study, request.answerType, request.answerCoding);
     });
 }

@@ -13,7 +13,7 @@
 
 namespace tallyforge {
 
-struct ReadStudy;
+struct Study;
 class UserInteraction;
 
 struct ItemScore {
@@ -62,7 +62,7 @@ struct BestWorstScores {
 };
 
 // Counts and fit of a study read and checked as a conversion does.
-BestWorstScores ComputeScores(const ReadStudy& study, AnswerType answerType, AnswerCoding answerCoding);
+BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding);
 
 // A whole job: reads the study as a conversion does and computes its scores; nothing when the user has been
 // told, exactly as a conversion tells, why the study cannot be read.

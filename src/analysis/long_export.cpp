@@ -304,7 +304,7 @@ private:
 
 }  // namespace
 
-ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
+ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes) {
     const Design& design = study.design;
     const int tasksPerSet = TasksPerSet(answerType);
@@ -340,7 +340,7 @@ ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, Answ
 
 std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
-        const ReadStudy study = ReadAndCheckStudy(ui, request);
+        const Study study = ReadAndCheckStudy(ui, request);
         const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
         ExportSummary summary;
         WriteAndCloseResultFile(

@@ -11,7 +11,7 @@
 namespace tallyforge {
 
 class OutputTextFile;
-struct ReadStudy;
+struct Study;
 class UserInteraction;
 
 struct ExportSummary {
@@ -25,7 +25,7 @@ inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} <
 // Writes the header and every task with a chosen alternative, in the task file's order and numbering, with
 // its columns coded as the task file codes them. Lines end in a line feed. composedBytes bounds the memory of
 // the rows composed ahead over all versions; the rows of a version beyond it are composed task by task.
-ExportSummary WriteLongExport(OutputTextFile& file, const ReadStudy& study, AnswerType answerType,
+ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
 
 // A whole job: reads the study as a conversion does and writes its export to the request's output path;

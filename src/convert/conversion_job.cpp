@@ -36,8 +36,8 @@ std::vector<std::int32_t> CheckRespondents(UserInteraction& ui, const Design& de
 
 }  // namespace
 
-ReadStudy ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
-    ReadStudy study;
+Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
+    Study study;
     study.design = LoadDesign(ui, request.designPath);
     study.respondents = ReadRespondentFile(ui, request.respondentPath, DelimiterChars(request.delimiter));
     study.versionOf = CheckRespondents(ui, study.design, study.respondents, request.answerType);
@@ -46,7 +46,7 @@ ReadStudy ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& reques
 
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
-        const ReadStudy study = ReadAndCheckStudy(ui, request);
+        const Study study = ReadAndCheckStudy(ui, request);
         const Design& design = study.design;
         const RespondentList& list = study.respondents;
         const std::vector<std::int32_t>& versionOf = study.versionOf;

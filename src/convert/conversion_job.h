@@ -22,7 +22,7 @@ class UserInteraction;
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request);
 
 // Both input files read, and every respondent checked, exactly as a conversion does before it writes.
-struct ReadStudy {
+struct Study {
     Design design;
     RespondentList respondents;
     std::vector<std::int32_t> versionOf;  // per respondent, the position of its version in the design
@@ -30,6 +30,6 @@ struct ReadStudy {
 
 // The steps of a conversion before the task file is opened, for work that codes the study as the task file
 // does without writing it. Throws as a conversion's work does: run it under RunJob.
-ReadStudy ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request);
+Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request);
 
 }  // namespace tallyforge

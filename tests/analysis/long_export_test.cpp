@@ -203,7 +203,7 @@ TEST(LongExport, TheSameBytesWhenRowsAreComposedTaskByTask) {
     const std::optional<ExportSummary> whole = ExportStudy(ui, request);
     ASSERT_TRUE(whole.has_value());
     const std::string expected = ReadBytes(request.outputPath);
-    const ReadStudy study = ReadAndCheckStudy(ui, request);
+    const Study study = ReadAndCheckStudy(ui, request);
     for (const std::uint64_t budget : {std::uint64_t{0}, std::uint64_t{200000}}) {
         SCOPED_TRACE(budget);
         const std::u16string path = dir.File("budget.csv");
