@@ -7,7 +7,7 @@
 #include "base/failure.h"
 #include "base/messages.h"
 #include "convert/conversion_job.h"
-#include "convert/task_writer.h"
+#include "convert/task_coding.h"
 #include "design/design.h"
 #include "text/text_ops.h"
 
@@ -27,7 +27,8 @@ public:
           tasksPerSet(perSet),
           start(static_cast<std::size_t>(studyDesign.GetVersionCount()), -1) {}
 
-    std::int32_t* Set(std::int32_t versionIndex, std::int32_t setIndex) {
+    // The slots of a set: the respondents who answered it, then per task one count per position.
+    std::int32_t* SetCounts(std::int32_t versionIndex, std::int32_t setIndex) {
         auto& first = start[static_cast<std::size_t>(versionIndex)];
         const DesignVersion& version = design.VersionAt(versionIndex);
         if (first < 0) {
@@ -39,20 +40,50 @@ public:
         }
         return counts.data() + first + std::int64_t{setIndex} * static_cast<std::int64_t>(SetSlots(version));
     }
+    const std::int32_t* SetCounts(std::int32_t versionIndex, std::int32_t setIndex) const {
+        return counts.data() + start[static_cast<std::size_t>(versionIndex)] +
+               std::int64_t{setIndex} * static_cast<std::int64_t>(SetSlots(design.VersionAt(versionIndex)));
+    }
     bool Answered(std::int32_t versionIndex) const { return start[static_cast<std::size_t>(versionIndex)] >= 0; }
 
-    // A set's slots: the sets answered, then per task one count per position.
+private:
     std::size_t SetSlots(const DesignVersion& version) const {
         return 1 +
                static_cast<std::size_t>(tasksPerSet) * static_cast<std::size_t>(std::max(version.GetItemsPerSet(), 0));
     }
 
-private:
     const Design& design;
     int tasksPerSet;
     std::vector<std::int64_t> start;  // per version, its first slot, or -1
     std::vector<std::int32_t> counts;
 };
+
+// Walks the study's tasks into the tally and the study's figures.
+Tally TallyTasks(const Study& study, const TaskCoding& coding, StudyFigures& figures) {
+    Tally tally(study.design, coding.GetTasksPerSet());
+    const int lastOfSet = coding.GetTasksPerSet() - 1;
+    std::int32_t* slots = nullptr;
+    bool answered = false;
+    ForEachTask(study, coding, [&](const CodedTask& task) {
+        if (task.kind == TaskKind::Best) {
+            slots = tally.SetCounts(task.respondent->versionIndex, task.set);
+            answered = false;
+        }
+        ++figures.tasks;
+        if (const std::int32_t chosen = task.Chosen(); chosen != 0) {
+            const int k = task.kind == TaskKind::Best ? 0 : 1;
+            ++slots[1 + std::int64_t{k} * task.Alternatives() + chosen - 1];
+            answered = true;
+        } else {
+            ++figures.tasksWithoutChoice;
+            ++(task.answer == 0 ? figures.answersMissing : figures.answersPickingNothing);
+        }
+        if ((task.kind == TaskKind::Best ? 0 : 1) == lastOfSet) {
+            slots[0] += answered ? 1 : 0;
+        }
+    });
+    return tally;
+}
 
 // "item 3" or "items 3, 4 and 7".
 std::u16string ItemList(const std::vector<std::int32_t>& items) {
@@ -110,70 +141,24 @@ std::u16string ProblemNote(FitProblem problem) {
     return {};
 }
 
-}  // namespace
-
-BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
-    const Design& design = study.design;
-    const int tasksPerSet = TasksPerSet(answerType);
-    BestWorstScores scores;
-    StudyFigures& figures = scores.study;
-    figures.respondents = study.respondents.GetCount();
-    figures.answerType = answerType;
-    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
-        figures.items = std::max(figures.items, design.VersionAt(v).GetNumItems());
-    }
-
-    Tally tally(design, tasksPerSet);
-    for (std::int32_t r = 0; r < study.respondents.GetCount(); ++r) {
-        const RespondentView respondent = study.respondents.At(r);
-        const std::int32_t v = study.versionOf[static_cast<std::size_t>(r)];
-        const DesignVersion& version = design.VersionAt(v);
-        const std::int32_t alternatives = version.GetItemsPerSet();
-        std::size_t k = 0;
-        for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
-            const DesignSet& set = version.GetSet(i);
-            std::int32_t* slots = tally.Set(v, i);
-            bool answered = false;
-            for (int task = 0; task < tasksPerSet; ++task, ++k) {
-                const std::int32_t answer = respondent.answers[k];
-                const std::int32_t position = ChoicePosition(set, answer, answerCoding);
-                ++figures.tasks;
-                if (position >= 1 && position <= alternatives) {
-                    ++slots[1 + std::int64_t{task} * alternatives + position - 1];
-                    answered = true;
-                } else {
-                    ++figures.tasksWithoutChoice;
-                    ++(answer == 0 ? figures.answersMissing : figures.answersPickingNothing);
-                }
-            }
-            slots[0] += answered ? 1 : 0;
-        }
-    }
-
-    const std::int32_t items = std::max(figures.items, 0);
-    // A design may claim millions of items it never shows; the table and the fit hold a few hundred bytes
-    // for each, which the storage budget bounds as it bounds the design.
-    RequireStorage(static_cast<std::uint64_t>(items), kBytesPerItem);
-    scores.items.resize(static_cast<std::size_t>(items));
-    for (std::int32_t n = 0; n < items; ++n) {
-        scores.items[static_cast<std::size_t>(n)].item = n + 1;
-    }
-    std::vector<ChoiceGroup> groups;
-    double alternativesTimesTasks = 0;
+// Each item's counts, and the fit's choice groups with their alternatives times tasks, from the tally.
+void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, std::vector<ItemScore>& items,
+                   std::vector<ChoiceGroup>& groups, double& alternativesTimesTasks) {
+    const auto itemCount = static_cast<std::int32_t>(items.size());
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         if (!tally.Answered(v)) {
             continue;
         }
         const DesignVersion& version = design.VersionAt(v);
         const std::int32_t alternatives = version.GetItemsPerSet();
-        const std::int64_t width = std::int64_t{version.GetNumItems()} - 1;
+        const std::int64_t columns = ItemColumns(version);
         for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
             const DesignSet& set = version.GetSet(i);
-            const std::int32_t* slots = tally.Set(v, i);
+            const std::int32_t* slots = tally.SetCounts(v, i);
             for (std::int32_t j = 0; j < alternatives; ++j) {
                 const std::int32_t item = set.ItemAt(j);
-                if (item >= 1 && item <= items) {
-                    ItemScore& score = scores.items[static_cast<std::size_t>(item - 1)];
+                if (item >= 1 && item <= itemCount) {
+                    ItemScore& score = items[static_cast<std::size_t>(item - 1)];
                     score.shown += slots[0];
                     score.best += slots[1 + j];
                     score.worst += tasksPerSet == 2 ? slots[1 + alternatives + j] : 0;
@@ -184,7 +169,7 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
                 group.sign = task == 0 ? 1 : -1;
                 std::int64_t total = 0;
                 for (std::int32_t j = 0; j < alternatives; ++j) {
-                    group.column.push_back(ItemColumn(set.ItemAt(j), width));
+                    group.column.push_back(ItemColumn(set.ItemAt(j), columns));
                     group.chosen.push_back(slots[1 + std::int64_t{task} * alternatives + j]);
                     total += group.chosen.back();
                 }
@@ -195,10 +180,10 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
             }
         }
     }
+}
 
-    const std::int64_t columns = std::max(items - 1, 0);
-    const ChoiceModelFit fit = FitChoiceModel(groups, columns);
-    ScoresModel& model = scores.model;
+ScoresModel ModelOf(const ChoiceModelFit& fit, std::int32_t items, double alternativesTimesTasks) {
+    ScoresModel model;
     model.logLikelihood = fit.logLikelihood;
     model.nullLogLikelihood = fit.nullLogLikelihood;
     if (fit.nullLogLikelihood != 0 && fit.converged) {
@@ -209,14 +194,19 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
     model.converged = fit.converged;
     model.problem = fit.problem;
     model.alternativesPerTask = fit.tasks > 0 ? alternativesTimesTasks / static_cast<double>(fit.tasks) : 0;
-    const auto columnOf = [&](std::int32_t item) { return item == items ? 0 : std::int64_t{item}; };
     if (fit.reference >= 0) {
         model.reference = fit.reference == 0 ? items : static_cast<std::int32_t>(fit.reference);
     }
+    return model;
+}
 
+// Each item's standardized count, its estimate and the scales made from the estimates.
+void ScoreItems(const ChoiceModelFit& fit, double alternativesPerTask, std::vector<ItemScore>& items) {
+    const auto itemCount = static_cast<std::int32_t>(items.size());
+    const auto columnOf = [&](std::int32_t item) { return item == itemCount ? 0 : std::int64_t{item}; };
     double sum = 0;
     int finite = 0;
-    for (ItemScore& score : scores.items) {
+    for (ItemScore& score : items) {
         if (score.shown > 0) {
             score.standardized = static_cast<double>(score.best - score.worst) / static_cast<double>(score.shown);
         }
@@ -232,20 +222,47 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
         }
     }
     double scaleSum = 0;
-    for (ItemScore& score : scores.items) {
+    for (ItemScore& score : items) {
         if (score.estimate) {
             score.zeroCentred = *score.estimate - sum / finite;
             const double e = std::exp(*score.zeroCentred);
-            score.probabilityScale = e / (e + model.alternativesPerTask - 1);
+            score.probabilityScale = e / (e + alternativesPerTask - 1);
             scaleSum += *score.probabilityScale;
         }
     }
-    for (ItemScore& score : scores.items) {
+    for (ItemScore& score : items) {
         if (score.probabilityScale) {
             *score.probabilityScale *= 100 / scaleSum;
         }
     }
+}
 
+}  // namespace
+
+BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
+    const TaskCoding coding(study.design, answerType, answerCoding);
+    BestWorstScores scores;
+    StudyFigures& figures = scores.study;
+    figures.respondents = study.respondents.GetCount();
+    figures.answerType = answerType;
+    figures.items = LargestItemCount(study.design);
+    const Tally tally = TallyTasks(study, coding, figures);
+
+    const std::int32_t items = std::max(figures.items, 0);
+    // A design may claim millions of items it never shows; the table and the fit hold a few hundred bytes
+    // for each, which the storage budget bounds as it bounds the design.
+    RequireStorage(static_cast<std::uint64_t>(items), kBytesPerItem);
+    scores.items.resize(static_cast<std::size_t>(items));
+    for (std::int32_t n = 0; n < items; ++n) {
+        scores.items[static_cast<std::size_t>(n)].item = n + 1;
+    }
+    std::vector<ChoiceGroup> groups;
+    double alternativesTimesTasks = 0;
+    CountAndGroup(study.design, tally, coding.GetTasksPerSet(), scores.items, groups, alternativesTimesTasks);
+
+    const ChoiceModelFit fit = FitChoiceModel(groups, std::max(items - 1, 0));
+    scores.model = ModelOf(fit, items, alternativesTimesTasks);
+    ScoreItems(fit, scores.model.alternativesPerTask, scores.items);
     DescribeItemsWithoutEstimate(fit, scores.items, answerType, items, scores.notes);
     if (fit.problem != FitProblem::None) {
         scores.notes.push_back(ProblemNote(fit.problem));

@@ -4,14 +4,15 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/result_file.h"
 #include "base/failure.h"
 #include "convert/conversion_job.h"
-#include "convert/task_writer.h"
+#include "convert/task_coding.h"
+#include "convert/version_compositions.h"
 #include "design/design.h"
 #include "files/output_file.h"
 
@@ -93,14 +94,8 @@ public:
         : file(output),
           design(studyDesign),
           tasksPerSet(perSet),
-          composed(static_cast<std::size_t>(studyDesign.GetVersionCount())),
-          budget(composedBytes) {
-        std::int32_t items = 0;
-        for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
-            items = std::max(items, design.VersionAt(v).GetNumItems());
-        }
-        width = std::max<std::int64_t>(std::int64_t{items} - 1, 0);
-    }
+          width(std::max<std::int64_t>(std::int64_t{LargestItemCount(studyDesign)} - 1, 0)),
+          compositions(studyDesign.GetVersionCount(), composedBytes) {}
 
     void Header() {
         std::string names = "respondent,version,set,task,kind,position,item,sign,chosen";
@@ -248,27 +243,24 @@ private:
 
     // The tasks of a version composed once, while they fit the budget; nullptr otherwise.
     ComposedRows* Composed(std::int32_t versionIndex) {
-        ComposedRows& rows = composed[static_cast<std::size_t>(versionIndex)];
-        if (rows.chosenAt.empty() && !refused.contains(versionIndex)) {
-            const DesignVersion& version = design.VersionAt(versionIndex);
-            const std::uint64_t bytes = static_cast<std::uint64_t>(version.GetNumSets()) *
-                                        static_cast<std::uint64_t>(tasksPerSet) *
-                                        static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)) *
-                                        static_cast<std::uint64_t>(2 * width + 40 + 24);
-            if (bytes > budget) {
-                refused.insert(versionIndex);
-                return nullptr;
-            }
-            budget -= bytes;
-            rows.prefixLength = prefix.size();
-            rows.text.reserve(static_cast<std::size_t>(bytes));
-            for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
-                for (int k = 0; k < tasksPerSet; ++k) {
-                    AppendTask(rows, version, i, k);
+        const DesignVersion& version = design.VersionAt(versionIndex);
+        const std::uint64_t bytes = static_cast<std::uint64_t>(version.GetNumSets()) *
+                                    static_cast<std::uint64_t>(tasksPerSet) *
+                                    static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)) *
+                                    static_cast<std::uint64_t>(2 * width + 40 + 24);
+        ComposedRows* rows = compositions.Get(
+            versionIndex, [&] { return std::optional<std::uint64_t>(bytes); },
+            [&](ComposedRows& composed) {
+                composed.prefixLength = prefix.size();
+                composed.text.reserve(static_cast<std::size_t>(bytes));
+                for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
+                    for (int k = 0; k < tasksPerSet; ++k) {
+                        AppendTask(composed, version, i, k);
+                    }
                 }
-            }
-        }
-        return rows.chosenAt.empty() ? nullptr : &rows;
+            });
+        // A version without a single row has nothing to copy.
+        return rows != nullptr && !rows->chosenAt.empty() ? rows : nullptr;
     }
 
     // Rows too long to compose: each written in pieces.
@@ -292,10 +284,8 @@ private:
     OutputTextFile& file;
     const Design& design;
     int tasksPerSet;
-    std::int64_t width = 0;  // the study's item columns: one less than the largest number of items
-    std::vector<ComposedRows> composed;
-    std::set<std::int32_t> refused;
-    std::uint64_t budget;  // what composed rows may still take
+    std::int64_t width;  // the study's item columns: one less than the largest number of items
+    VersionCompositions<ComposedRows> compositions;
     std::array<char, 32> prefixDigits{};
     std::string_view prefix;  // the respondent's "respondent,version,", in prefixDigits
     std::string buffer;       // a row too long to compose, in pieces
@@ -306,35 +296,24 @@ private:
 
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes) {
-    const Design& design = study.design;
-    const int tasksPerSet = TasksPerSet(answerType);
-    ExportWriter out(file, design, tasksPerSet, composedBytes);
+    const TaskCoding coding(study.design, answerType, answerCoding);
+    ExportWriter out(file, study.design, coding.GetTasksPerSet(), composedBytes);
     out.Header();
     ExportSummary summary;
     std::vector<std::int32_t> chosen;  // per task of a respondent: the chosen position, or 0 for a task left out
-    for (std::int32_t r = 0; r < study.respondents.GetCount(); ++r) {
-        const RespondentView respondent = study.respondents.At(r);
-        const std::int32_t v = study.versionOf[static_cast<std::size_t>(r)];
-        const DesignVersion& version = design.VersionAt(v);
-        const std::int32_t alternatives = version.GetItemsPerSet();
+    ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
         chosen.clear();
-        std::size_t k = 0;
-        for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
-            const DesignSet& set = version.GetSet(i);
-            for (int task = 0; task < tasksPerSet; ++task, ++k) {
-                const std::int32_t position = ChoicePosition(set, respondent.answers[k], answerCoding);
-                if (position < 1 || position > alternatives) {
-                    ++summary.tasksLeftOut;
-                    chosen.push_back(0);
-                    continue;
-                }
-                chosen.push_back(position);
+        coding.ForEachTask(respondent, [&](const CodedTask& task) {
+            chosen.push_back(task.Chosen());
+            if (task.Chosen() == 0) {
+                ++summary.tasksLeftOut;
+            } else {
                 ++summary.tasks;
-                summary.rows += alternatives;
+                summary.rows += task.Alternatives();
             }
-        }
-        out.Respondent(respondent.respondentNumber, respondent.versionNumber, v, chosen);
-    }
+        });
+        out.Respondent(respondent.number, respondent.version->GetNumber(), respondent.versionIndex, chosen);
+    });
     return summary;
 }
 

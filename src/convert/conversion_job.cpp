@@ -5,6 +5,7 @@
 #include "base/failure.h"
 #include "base/messages.h"
 #include "convert/respondent_check.h"
+#include "convert/task_coding.h"
 #include "convert/task_writer.h"
 #include "design/design_loader.h"
 #include "files/file_system.h"
@@ -47,9 +48,6 @@ Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        const Design& design = study.design;
-        const RespondentList& list = study.respondents;
-        const std::vector<std::int32_t>& versionOf = study.versionOf;
         if (SameFile(request.outputPath, request.designPath) || SameFile(request.outputPath, request.respondentPath)) {
             ReportAndAbort(ui, messages::kOutputIsAnInput);
         }
@@ -57,20 +55,23 @@ std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const Conver
         if (!file) {
             ReportAndAbort(ui, messages::kOutputNotCreated);
         }
-        TaskFileWriter writer(*file, design, request.answerType, request.answerCoding);
+        TaskFileWriter writer(*file, study.design, request.answerType, request.answerCoding);
         ConversionSummary summary;
-        ProgressReporter progress(ui, ProgressStage::WritingTaskFile, list.GetCount());
-        for (std::int32_t r = 0; r < list.GetCount() && !file->Failed(); ++r) {
-            const RespondentView respondent = list.At(r);
-            summary.tasksWritten +=
-                writer.Write(respondent.respondentNumber, respondent.answers, versionOf[static_cast<std::size_t>(r)]);
-            progress.Update(r + 1);
-        }
+        ProgressReporter progress(ui, ProgressStage::WritingTaskFile, study.respondents.GetCount());
+        // Once a write has failed the rest is passed over; the failure is told once, at the end.
+        ForEachRespondent(study, TaskCoding(study.design, request.answerType, request.answerCoding),
+                          [&](const CodedRespondent& respondent) {
+                              if (!file->Failed()) {
+                                  summary.tasksWritten +=
+                                      writer.Write(respondent.number, respondent.answers, respondent.versionIndex);
+                                  progress.Update(respondent.index + 1);
+                              }
+                          });
         file->Close();
         if (file->Failed()) {
             ReportAndAbort(ui, messages::kOutputWriteFailed);
         }
-        summary.respondentsWritten = list.GetCount();
+        summary.respondentsWritten = study.respondents.GetCount();
         return summary;
     });
 }

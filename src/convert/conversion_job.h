@@ -2,13 +2,10 @@
 
 // One conversion from the two input files to the task file.
 
-#include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "convert/conversion_request.h"
-#include "design/design.h"
-#include "respondents/respondent.h"
+#include "convert/study.h"
 
 namespace tallyforge {
 
@@ -21,14 +18,8 @@ class UserInteraction;
 // failed write.
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request);
 
-// Both input files read, and every respondent checked, exactly as a conversion does before it writes.
-struct Study {
-    Design design;
-    RespondentList respondents;
-    std::vector<std::int32_t> versionOf;  // per respondent, the position of its version in the design
-};
-
-// The steps of a conversion before the task file is opened, for work that codes the study as the task file
+// Both input files read, and every respondent checked, exactly as a conversion does before it writes: the
+// steps of a conversion before the task file is opened, for work that codes the study as the task file
 // does without writing it. Throws as a conversion's work does: run it under RunJob.
 Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request);
 

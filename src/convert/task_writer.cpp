@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 #include "base/errors.h"
@@ -30,10 +31,6 @@ const std::array<char, 2 * kZeroRunValues>& ZeroRun() {
         return text;
     }();
     return run;
-}
-
-std::int64_t Width(const DesignVersion& version) {
-    return static_cast<std::int64_t>(version.GetNumItems()) - 1;
 }
 
 // Writes into the task file, or into a string when a version's tasks are composed once for reuse.
@@ -76,39 +73,40 @@ public:
         }
     }
 
-    // The alternative line of an item: width values "%d ", sign in the item's own column.
-    void AlternativeLine(std::int64_t width, std::int32_t item, bool worst) {
-        if (const std::int64_t column = ItemColumn(item, width); column != 0) {
+    // The alternative line of an item: columns values "%d ", the sign in the item's own column.
+    void AlternativeLine(std::int64_t columns, std::int32_t item, TaskKind kind) {
+        if (const std::int64_t column = ItemColumn(item, columns); column != 0) {
             Zeros(column - 1);
-            sink.WriteBytes(worst ? std::string_view("-1 ") : std::string_view("1 "));
-            Zeros(width - column);
+            sink.WriteBytes(kind == TaskKind::Worst ? std::string_view("-1 ") : std::string_view("1 "));
+            Zeros(columns - column);
         } else {
-            Zeros(width);  // the last item is the reference, and any other number is coded like it
+            Zeros(columns);  // the last item is the reference, and any other number is coded like it
         }
         sink.WriteBytes("\r\n");
     }
 
     // A task line and the alternative lines of one set; InvalidArgumentError when a line is due and the
     // version has fewer than one item.
-    void TaskLines(const DesignSet& set, std::int32_t alternatives, std::int64_t width, bool worst) {
+    void TaskLines(const DesignVersion& version, std::int32_t setIndex, TaskKind kind) {
+        const std::int32_t alternatives = version.GetItemsPerSet();
+        const std::int64_t columns = ItemColumns(version);
+        const DesignSet& set = version.GetSet(setIndex);
         NumbersLine(std::array<std::int64_t, 2>{alternatives, 1});
         for (std::int32_t j = 0; j < alternatives; ++j) {
-            if (width < 0) {
+            if (columns < 0) {
                 throw InvalidArgumentError();  // no layout exists for fewer than one item
             }
-            AlternativeLine(width, set.ItemAt(j), worst);
+            AlternativeLine(columns, set.ItemAt(j), kind);
         }
     }
 
     // The block's header line: respondent, 0, the values per alternative line, the number of tasks, 0.
     void HeaderLine(std::int32_t respondentNumber, const DesignVersion& version, int tasksPerSet) {
-        NumbersLine(std::array<std::int64_t, 5>{respondentNumber, 0, Width(version),
+        NumbersLine(std::array<std::int64_t, 5>{respondentNumber, 0, ItemColumns(version),
                                                 std::int64_t{version.GetNumSets()} * tasksPerSet, 0});
     }
 
-    void ChoiceLine(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
-        NumbersLine(std::array<std::int64_t, 2>{ChoicePosition(set, answer, coding), 99});
-    }
+    void ChoiceLine(const CodedTask& task) { NumbersLine(std::array<std::int64_t, 2>{task.choiceLine, 99}); }
 
 private:
     Sink& sink;
@@ -116,89 +114,62 @@ private:
 
 }  // namespace
 
-std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding) {
-    if (coding == AnswerCoding::Positions) {
-        return answer;
-    }
-    std::int32_t position = 0;
-    for (std::int32_t j = 0; j < set.GetSize(); ++j) {
-        if (set.ItemAt(j) == answer) {
-            position = j + 1;  // the last position that shows the item wins
-        }
-    }
-    return position;
-}
-
-std::int64_t ItemColumn(std::int32_t item, std::int64_t width) {
-    return item >= 1 && item <= width ? item : 0;
-}
-
-TaskFileWriter::TaskFileWriter(OutputTextFile& output, const Design& studyDesign, AnswerType answerType,
-                               AnswerCoding coding, std::uint64_t cacheBytes)
-    : file(output),
-      design(studyDesign),
-      tasksPerSet(TasksPerSet(answerType)),
-      answerCoding(coding),
-      cache(static_cast<std::size_t>(studyDesign.GetVersionCount())),
-      cacheLeft(cacheBytes) {}
+TaskFileWriter::TaskFileWriter(OutputTextFile& output, const Design& design, AnswerType answerType,
+                               AnswerCoding answerCoding, std::uint64_t cacheBytes)
+    : file(output), coding(design, answerType, answerCoding), compositions(design.GetVersionCount(), cacheBytes) {}
 
 TaskFileWriter::~TaskFileWriter() = default;
 
-const std::vector<std::string>* TaskFileWriter::ComposedTasks(std::int32_t versionIndex) {
-    ComposedVersion& composed = cache[static_cast<std::size_t>(versionIndex)];
-    if (composed.decided) {
-        return composed.tasks.empty() ? nullptr : &composed.tasks;
-    }
-    composed.decided = true;
-    const DesignVersion& version = design.VersionAt(versionIndex);
-    const std::int64_t width = Width(version);
+const TaskFileWriter::ComposedTasks* TaskFileWriter::Composed(std::int32_t versionIndex) {
+    const DesignVersion& version = coding.GetDesign().VersionAt(versionIndex);
+    const int tasksPerSet = coding.GetTasksPerSet();
+    const std::int64_t columns = ItemColumns(version);
     const auto alternatives = static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0));
     // A task line, then per alternative the values with their spaces, a minus sign and the line end.
     const std::uint64_t taskBytes =
-        16 + alternatives * (2 * static_cast<std::uint64_t>(std::max<std::int64_t>(width, 0)) + 3);
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(tasksPerSet) * taskBytes;
-    if (width < 0 || version.GetNumSets() == 0 || bytes > kMaxVersionCacheBytes || bytes > cacheLeft) {
-        return nullptr;
-    }
-    composed.tasks.reserve(static_cast<std::size_t>(version.GetNumSets()) * static_cast<std::size_t>(tasksPerSet));
-    for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
-        for (int task = 0; task < tasksPerSet; ++task) {
-            std::string text;
-            text.reserve(static_cast<std::size_t>(taskBytes));
-            StringSink sink(text);
-            LineComposer<StringSink>(sink).TaskLines(version.GetSet(i), version.GetItemsPerSet(), width, task == 1);
-            composed.tasks.push_back(std::move(text));
+        16 + alternatives * (2 * static_cast<std::uint64_t>(std::max<std::int64_t>(columns, 0)) + 3);
+    const auto bytes = [&]() -> std::optional<std::uint64_t> {
+        const std::uint64_t total =
+            static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(tasksPerSet) * taskBytes;
+        if (columns < 0 || version.GetNumSets() == 0 || total > kMaxVersionCacheBytes) {
+            return std::nullopt;
         }
-    }
-    cacheLeft -= bytes;
-    return &composed.tasks;
+        return total;
+    };
+    return compositions.Get(versionIndex, bytes, [&](ComposedTasks& tasks) {
+        tasks.reserve(static_cast<std::size_t>(version.GetNumSets()) * static_cast<std::size_t>(tasksPerSet));
+        for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
+            for (int k = 0; k < tasksPerSet; ++k) {
+                std::string text;
+                text.reserve(static_cast<std::size_t>(taskBytes));
+                StringSink sink(text);
+                LineComposer<StringSink>(sink).TaskLines(version, i, k == 0 ? TaskKind::Best : TaskKind::Worst);
+                tasks.push_back(std::move(text));
+            }
+        }
+    });
 }
 
 std::int64_t TaskFileWriter::Write(std::int32_t respondentNumber, std::span<const std::int32_t> answers,
                                    std::int32_t versionIndex) {
-    const DesignVersion& version = design.VersionAt(versionIndex);
-    const std::int32_t numSets = version.GetNumSets();
-    const std::int64_t tasks = std::int64_t{numSets} * tasksPerSet;
+    const DesignVersion& version = coding.GetDesign().VersionAt(versionIndex);
+    const std::int64_t tasks = std::int64_t{version.GetNumSets()} * coding.GetTasksPerSet();
     if (static_cast<std::int64_t>(answers.size()) < tasks) {
         throw InvalidArgumentError();  // the job checks the count first; never read past the answers
     }
-    const std::vector<std::string>* composed = ComposedTasks(versionIndex);
-    const std::int64_t width = Width(version);
+    const ComposedTasks* composed = Composed(versionIndex);
     LineComposer<OutputTextFile> out(file);
-    out.HeaderLine(respondentNumber, version, tasksPerSet);
-    std::size_t k = 0;
-    for (std::int32_t i = 0; i < numSets; ++i) {
-        const DesignSet& set = version.GetSet(i);
-        for (int task = 0; task < tasksPerSet; ++task, ++k) {
-            if (composed != nullptr) {
-                file.WriteBytes((*composed)[k]);
-            } else {
-                out.TaskLines(set, version.GetItemsPerSet(), width, task == 1);
-            }
-            out.ChoiceLine(set, answers[k], answerCoding);
+    out.HeaderLine(respondentNumber, version, coding.GetTasksPerSet());
+    const CodedRespondent respondent =
+        coding.Respondent(0, {respondentNumber, version.GetNumber(), answers}, versionIndex);
+    coding.ForEachTask(respondent, [&](const CodedTask& task) {
+        if (composed != nullptr) {
+            file.WriteBytes((*composed)[static_cast<std::size_t>(task.task)]);
+        } else {
+            out.TaskLines(version, task.set, task.kind);
         }
-    }
+        out.ChoiceLine(task);
+    });
     return tasks;
 }
 

@@ -11,23 +11,12 @@
 #include <vector>
 
 #include "convert/conversion_request.h"
+#include "convert/task_coding.h"
+#include "convert/version_compositions.h"
 
 namespace tallyforge {
 
-class Design;
-class DesignSet;
-class DesignVersion;
 class OutputTextFile;
-
-// The position (from 1) of the alternative that an answer picks in a set, as the choice line gives it: a
-// position answer as it is, unchecked; an item-number answer as the last position that shows the item, 0
-// when none does (a missing answer among them).
-std::int32_t ChoicePosition(const DesignSet& set, std::int32_t answer, AnswerCoding coding);
-
-// The column (1 to width) in which an alternative line of width values, one less than the version's number
-// of items, marks the item; 0 for the last item, the reference, and for any number outside the version's
-// items, which are coded like it.
-std::int64_t ItemColumn(std::int32_t item, std::int64_t width);
 
 // Writes the blocks of one conversion. The task lines and alternative lines of a version are the same for
 // every respondent who saw it, so they are composed once per version and copied; only the header and the
@@ -52,18 +41,13 @@ public:
     std::int64_t Write(std::int32_t respondentNumber, std::span<const std::int32_t> answers, std::int32_t versionIndex);
 
 private:
-    struct ComposedVersion {
-        bool decided = false;
-        std::vector<std::string> tasks;  // per set: the best task, then the worst task; empty when streamed
-    };
-    const std::vector<std::string>* ComposedTasks(std::int32_t versionIndex);
+    // A version's task lines and alternative lines, per set the best task, then the worst task.
+    using ComposedTasks = std::vector<std::string>;
+    const ComposedTasks* Composed(std::int32_t versionIndex);
 
     OutputTextFile& file;
-    const Design& design;
-    int tasksPerSet;
-    AnswerCoding answerCoding;
-    std::vector<ComposedVersion> cache;
-    std::uint64_t cacheLeft;
+    TaskCoding coding;
+    VersionCompositions<ComposedTasks> compositions;
 };
 
 }  // namespace tallyforge
