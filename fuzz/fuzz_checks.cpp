@@ -262,7 +262,7 @@ ConversionPlan ReadInputsAhead(const std::u16string& designPath, const std::u16s
     RecordingUi ui;
     ScriptConfirmation(ui, confirmControl);
     try {
-        plan.design = LoadDesign(ui, designPath);
+        plan.design = LoadDesign(ui, designPath).design;
         plan.list = ReadRespondentFile(ui, respondentPath, delimiters);
     } catch (...) {
     }
@@ -428,7 +428,7 @@ Finding CheckDesignLoader(std::string_view input, const TempDir& dir) {
 
     const int descriptors = CountOpenDescriptors();
     std::optional<Design> design;
-    if (Finding finding = RunReaderOnce(design, [&] { return LoadDesign(ui, path); }); !finding.empty()) {
+    if (Finding finding = RunReaderOnce(design, [&] { return LoadDesign(ui, path).design; }); !finding.empty()) {
         return finding;
     }
     if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {

@@ -569,7 +569,7 @@ DesignSummary Summarize(const Design& design, int formatVersion) {
 
 std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request, std::size_t capPerKind) {
     return RunJob(ui, [&] {
-        const LoadedDesign loaded = LoadDesignFile(ui, request.designPath);
+        const LoadedDesign loaded = LoadDesign(ui, request.designPath);
         CheckReport report;
         report.design = Summarize(loaded.design, loaded.formatVersion);
         StudyChecker checker(request, loaded.design, report, capPerKind);

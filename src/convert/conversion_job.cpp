@@ -39,7 +39,7 @@ std::vector<std::int32_t> CheckRespondents(UserInteraction& ui, const Design& de
 
 Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
     Study study;
-    study.design = LoadDesign(ui, request.designPath);
+    study.design = LoadDesign(ui, request.designPath).design;
     study.respondents = ReadRespondentFile(ui, request.respondentPath, DelimiterChars(request.delimiter));
     study.versionOf = CheckRespondents(ui, study.design, study.respondents, request.answerType);
     return study;

@@ -105,21 +105,12 @@ const DesignVersion& Design::VersionAt(std::int32_t index) const {
     return versions[static_cast<std::size_t>(index)];
 }
 
-std::int32_t Design::AddVersion(const DesignVersion& version) {
-    return AddVersion(DesignVersion(version));
-}
-
-std::int32_t Design::AddVersion(DesignVersion&& version) {
+std::int32_t Design::AddVersion(DesignVersion version) {
     const std::uint64_t bytes = version.StorageBytes();
     RequireStorage(1, bytes, storageBytes);
     versions.push_back(std::move(version));
     storageBytes += bytes;
     return static_cast<std::int32_t>(versions.size() - 1);
-}
-
-void Design::RemoveAll() noexcept {
-    versions.clear();
-    storageBytes = 0;
 }
 
 VersionLookup::VersionLookup(const Design& design) {

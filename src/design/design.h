@@ -11,13 +11,6 @@ namespace tallyforge {
 
 class DesignSet {
 public:
-    DesignSet() = default;
-    virtual ~DesignSet() = default;
-    DesignSet(const DesignSet&) = default;
-    DesignSet& operator=(const DesignSet&) = default;
-    DesignSet(DesignSet&&) noexcept = default;
-    DesignSet& operator=(DesignSet&&) noexcept = default;
-
     std::int32_t GetSize() const noexcept { return size; }
     // The item number at a position, for reading and writing; InvalidArgumentError outside 0..size-1.
     std::int32_t& ItemAt(std::int32_t position);
@@ -33,13 +26,6 @@ private:
 
 class DesignVersion {
 public:
-    DesignVersion() = default;
-    virtual ~DesignVersion() = default;
-    DesignVersion(const DesignVersion&) = default;
-    DesignVersion& operator=(const DesignVersion&) = default;
-    DesignVersion(DesignVersion&&) noexcept = default;
-    DesignVersion& operator=(DesignVersion&&) noexcept = default;
-
     std::int32_t GetNumber() const noexcept { return number; }
     void SetNumber(std::int32_t n) noexcept { number = n; }
     std::int32_t GetNumSets() const noexcept { return numSets; }
@@ -51,7 +37,6 @@ public:
     void SetItemsPerSet(std::int32_t n);
     std::int32_t GetNumItems() const noexcept { return numItems; }
     void SetNumItems(std::int32_t n) noexcept { numItems = n; }
-    void SetHeaderExtra(std::int32_t n) noexcept { headerExtra = n; }
     // The set at an index, for reading and changing; InvalidArgumentError outside 0..numSets-1.
     DesignSet& GetSet(std::int32_t index);
     const DesignSet& GetSet(std::int32_t index) const;
@@ -64,27 +49,17 @@ private:
     std::int32_t numSets = 0;
     std::int32_t itemsPerSet = 0;
     std::int32_t numItems = 0;
-    std::int32_t headerExtra = 0;
     std::vector<DesignSet> sets;
 };
 
 class Design {
 public:
-    Design() = default;
-    virtual ~Design() = default;
-    Design(const Design&) = default;
-    Design& operator=(const Design&) = default;
-    Design(Design&&) noexcept = default;
-    Design& operator=(Design&&) noexcept = default;
-
     std::int32_t GetVersionCount() const noexcept { return static_cast<std::int32_t>(versions.size()); }
     // The version at a position, for reading and changing; InvalidArgumentError outside 0..count-1.
     DesignVersion& VersionAt(std::int32_t index);
     const DesignVersion& VersionAt(std::int32_t index) const;
-    // Appends a copy and returns its position. OutOfMemoryError when the design would outgrow the budget.
-    std::int32_t AddVersion(const DesignVersion& version);
-    std::int32_t AddVersion(DesignVersion&& version);
-    void RemoveAll() noexcept;
+    // Appends the version and returns its position. OutOfMemoryError when the design would outgrow the budget.
+    std::int32_t AddVersion(DesignVersion version);
 
 private:
     std::vector<DesignVersion> versions;

@@ -38,16 +38,12 @@ std::unique_ptr<InputTextFile> OpenDesignFile(UserInteraction& ui, std::u16strin
     return OpenForLines(path);
 }
 
-LoadedDesign LoadDesignFile(UserInteraction& ui, std::u16string_view path) {
+LoadedDesign LoadDesign(UserInteraction& ui, std::u16string_view path) {
     return RunReader(ui, ReaderKind::Design, [&] {
         const auto file = OpenDesignFile(ui, path);
         return StartsVersion2(*file) ? LoadedDesign{ReadDesignV2(ui, *file), 2}
                                      : LoadedDesign{ReadDesignV1(ui, *file), 1};
     });
-}
-
-Design LoadDesign(UserInteraction& ui, std::u16string_view path) {
-    return LoadDesignFile(ui, path).design;
 }
 
 }  // namespace tallyforge

@@ -24,15 +24,13 @@ bool StartsVersion2(InputTextFile& file);
 // Opens a design file for its reader; reports a missing file and aborts, throws FileError otherwise.
 std::unique_ptr<InputTextFile> OpenDesignFile(UserInteraction& ui, std::u16string_view path);
 
-// The complete design; on any problem the user has been told (or has cancelled) and ConversionAborted is
-// thrown.
-Design LoadDesign(UserInteraction& ui, std::u16string_view path);
-
-// The same, with the file format it was read as.
 struct LoadedDesign {
     Design design;
     int formatVersion = 1;  // 1, or 2 for a file with a Version,Set header
 };
-LoadedDesign LoadDesignFile(UserInteraction& ui, std::u16string_view path);
+
+// The complete design and the file format it was read as; on any problem the user has been told (or has
+// cancelled) and ConversionAborted is thrown.
+LoadedDesign LoadDesign(UserInteraction& ui, std::u16string_view path);
 
 }  // namespace tallyforge

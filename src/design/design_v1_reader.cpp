@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "design/design_loader.h"
 #include "files/input_file.h"
 
 namespace tallyforge {
@@ -20,10 +19,6 @@ void CheckBlockHeader(std::int32_t numSets, std::int32_t itemsPerSet) {
 }
 
 }  // namespace
-
-Design ReadDesignV1(UserInteraction& ui, std::u16string_view path) {
-    return RunReader(ui, ReaderKind::Design, [&] { return ReadDesignV1(ui, *OpenDesignFile(ui, path)); });
-}
 
 Design ReadDesignV1(UserInteraction& ui, InputTextFile& input) {
     return RunReader(ui, ReaderKind::Design, [&] {
@@ -65,7 +60,6 @@ Design ReadDesignV1(UserInteraction& ui, InputTextFile& input) {
             version.SetItemsPerSet(itemsPerSet);
             version.SetNumSets(numSets);
             version.SetNumItems(header[3]);
-            version.SetHeaderExtra(header[4]);
             std::size_t next = 0;
             for (std::int32_t s = 0; s < numSets; ++s) {
                 DesignSet& set = version.GetSet(s);

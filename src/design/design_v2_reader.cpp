@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/failure.h"
-#include "design/design_loader.h"
 #include "files/input_file.h"
 #include "text/text_ops.h"
 
@@ -56,10 +55,6 @@ void ParseDesignLine(UserInteraction& ui, std::int32_t lineNumber, std::u16strin
     }
 }
 
-Design ReadDesignV2(UserInteraction& ui, std::u16string_view path) {
-    return RunReader(ui, ReaderKind::Design, [&] { return ReadDesignV2(ui, *OpenDesignFile(ui, path)); });
-}
-
 Design ReadDesignV2(UserInteraction& ui, InputTextFile& input) {
     return RunReader(ui, ReaderKind::Design, [&] {
         Design design;
@@ -84,7 +79,6 @@ Design ReadDesignV2(UserInteraction& ui, InputTextFile& input) {
             DesignVersion version;
             version.SetNumber(designNumber);
             version.SetItemsPerSet(itemColumns);
-            version.SetHeaderExtra(0);
             currentVersion = design.AddVersion(std::move(version));
             previousDesign = designNumber;
         };

@@ -31,7 +31,5 @@ void ParseDesignLine(UserInteraction& ui, std::int32_t lineNumber, std::u16strin
 // its end; the file is closed before the user is asked. On any problem the user has been told and
 // ConversionAborted is thrown, silently when the user cancelled the confirmation.
 Design ReadDesignV2(UserInteraction& ui, InputTextFile& file);
-// The same for a file known to be of version 2, opened as LoadDesign opens it.
-Design ReadDesignV2(UserInteraction& ui, std::u16string_view path);
 
 }  // namespace tallyforge

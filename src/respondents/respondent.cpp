@@ -4,28 +4,6 @@
 
 namespace tallyforge {
 
-void RespondentRecord::SetAnswerCount(std::int32_t n) {
-    if (n < 0) {
-        throw InvalidArgumentError();
-    }
-    RequireStorage(static_cast<std::uint64_t>(n), sizeof(std::int32_t));
-    answers.resize(static_cast<std::size_t>(n), 0);
-}
-
-std::int32_t RespondentRecord::GetAnswer(std::int32_t position) const {
-    if (position < 0 || position >= GetAnswerCount()) {
-        throw InvalidArgumentError();
-    }
-    return answers[static_cast<std::size_t>(position)];
-}
-
-void RespondentRecord::SetAnswer(std::int32_t position, std::int32_t value) {
-    if (position < 0 || position >= GetAnswerCount()) {
-        throw InvalidArgumentError();
-    }
-    answers[static_cast<std::size_t>(position)] = value;
-}
-
 RespondentView RespondentList::At(std::int32_t position) const {
     if (position < 0 || position >= GetCount()) {
         throw InvalidArgumentError();
@@ -33,10 +11,6 @@ RespondentView RespondentList::At(std::int32_t position) const {
     const auto p = static_cast<std::size_t>(position);
     return {respondentNumbers[p], versionNumbers[p],
             std::span<const std::int32_t>(answers.data() + answerStarts[p], answerStarts[p + 1] - answerStarts[p])};
-}
-
-std::int32_t RespondentList::Add(const RespondentRecord& record) {
-    return Add(RespondentView{record.respondentNumber, record.versionNumber, record.answers});
 }
 
 std::int32_t RespondentList::Add(const RespondentView& record) {
@@ -63,13 +37,6 @@ std::int32_t RespondentList::Add(const RespondentView& record) {
         throw;
     }
     return static_cast<std::int32_t>(oldCount);
-}
-
-void RespondentList::RemoveAll() noexcept {
-    respondentNumbers.clear();
-    versionNumbers.clear();
-    answerStarts.clear();
-    answers.clear();
 }
 
 }  // namespace tallyforge

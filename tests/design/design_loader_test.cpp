@@ -18,6 +18,34 @@ using namespace tallyforge::testing;
 const char16_t kHeaderMissing[] =
     u"There was an error reading the design file.  If it is a version 2 design file, the header may be missing.";
 
+TEST(DesignLoader, FirstLineStartingWithVersionCommaMeansVersion2) {
+    struct Case {
+        const char* name;
+        std::u16string line;
+        bool version2;
+    };
+    const Case cases[] = {
+        {"capitals after two blanks", u"  VERSION,Set,A", true},
+        {"lower case", u"version,set,a", true},
+        {"mixed case after a tab", u"\tVeRsIoN,x", true},
+        {"version comma alone", u"version,", true},
+        {"leading no-break space", u"\u00A0Version,Set", true},
+        {"leading carriage return", u"\rversion,1", true},
+        {"blank before the comma", u"Version ,Set,a", false},
+        {"plural", u"Versions,Set,a", false},
+        {"semicolons", u"Version;Set;a", false},
+        {"numbers", u"1,1,3,5,7", false},
+        {"no comma", u"Version", false},
+        {"empty", u"", false},
+        {"UTF-8 byte-order mark read as three characters", u"\u00EF\u00BB\u00BFVersion,Set", false},
+        {"U+0085 is not white space", u"\u0085version,", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsVersion2FirstLine(c.line), c.version2);
+    }
+}
+
 TEST(DesignLoader, FirstLineChoosesTheReader) {
     struct Case {
         const char* firstLine;
@@ -40,7 +68,7 @@ TEST(DesignLoader, FirstLineChoosesTheReader) {
         const std::u16string path = dir.Write("design.csv", std::string(c.firstLine) + "\r\n1,1,3\r\n");
         const int openBefore = CountOpenDescriptors();
         if (c.version2) {
-            const Design design = LoadDesign(ui, path);
+            const Design design = LoadDesign(ui, path).design;
             EXPECT_TRUE(ui.messages.empty());
             EXPECT_EQ(ui.confirmations.size(), 1u);
             ASSERT_EQ(design.GetVersionCount(), 1);
@@ -59,7 +87,7 @@ TEST(DesignLoader, EmptyFilesAreEmptyVersion1Designs) {
     for (const char* file : {"", " \r\n\t \n"}) {
         TempDir dir;
         RecordingUi ui;
-        EXPECT_EQ(LoadDesign(ui, dir.Write("design.txt", file)).GetVersionCount(), 0);
+        EXPECT_EQ(LoadDesign(ui, dir.Write("design.txt", file)).design.GetVersionCount(), 0);
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(ui.confirmations.empty());
     }
@@ -88,8 +116,8 @@ TEST(DesignLoader, CancelledConfirmationPassesOnSilently) {
 
 TEST(DesignLoader, BothPeerDesignFilesGiveTheSameDesign) {
     RecordingUi ui;
-    const Design fromV2 = LoadDesign(ui, DataFile("peer/bwstools-vdata/design.csv"));
-    const Design fromV1 = LoadDesign(ui, DataFile("peer/bwstools-vdata/design_v1.txt"));
+    const Design fromV2 = LoadDesign(ui, DataFile("peer/bwstools-vdata/design.csv")).design;
+    const Design fromV1 = LoadDesign(ui, DataFile("peer/bwstools-vdata/design_v1.txt")).design;
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.confirmations.size(), 1u);
     ASSERT_EQ(fromV2.GetVersionCount(), 1);

@@ -202,15 +202,6 @@ TEST(VersionLookup, FindsTheFirstVersionWithTheNumber) {
     EXPECT_EQ(lookup.Find(0), -1);
 }
 
-TEST(Design, RemoveAllDropsEveryVersion) {
-    Design design;
-    design.AddVersion(MakeVersion(1, {{1}}));
-    design.RemoveAll();
-    EXPECT_EQ(design.GetVersionCount(), 0);
-    EXPECT_THROW(design.VersionAt(0), InvalidArgumentError);
-    EXPECT_EQ(design.AddVersion(MakeVersion(2, {{2}})), 0);
-}
-
 TEST(Design, CopiesShareNothing) {
     Design source;
     source.AddVersion(MakeVersion(1, {{1, 2}, {3, 4}}));

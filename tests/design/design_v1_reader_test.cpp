@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/encoding.h"
 #include "base/failure.h"
 #include "files/input_file.h"
 #include "support/reader_checks.h"
@@ -16,6 +15,11 @@ namespace tallyforge {
 namespace {
 
 using namespace tallyforge::testing;
+
+// Reads the file from its start with the version-1 reader, as the loader hands it over.
+Design ReadV1File(UserInteraction& ui, const std::u16string& path) {
+    return ReadDesignV1(ui, *OpenForLines(path));
+}
 
 // One version as {number, sets, items per set, number of items, then every item number set by set}.
 using Block = std::vector<std::int32_t>;
@@ -69,7 +73,7 @@ TEST(DesignV1Reader, AcceptedFilesGiveTheirVersions) {
         TempDir dir;
         RecordingUi ui;
         std::vector<Block> blocks;
-        EXPECT_NO_THROW(blocks = BlocksOf(ReadDesignV1(ui, dir.Write("design.txt", c.file))));
+        EXPECT_NO_THROW(blocks = BlocksOf(ReadV1File(ui, dir.Write("design.txt", c.file))));
         EXPECT_EQ(blocks, c.expected);
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(ui.confirmations.empty());
@@ -109,20 +113,7 @@ TEST(DesignV1Reader, EachFaultGivesOneMessageAndNoDesign) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::u16string path = dir.Write("design.txt", c.file);
-        ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadDesignV1(ui, path); }, c.message);
-    }
-}
-
-TEST(DesignV1Reader, PathsThatCannotBeReadGiveOneMessage) {
-    TempDir dir;
-    const PathCase cases[] = {
-        {"missing file", dir.File("missing.txt"), u"The design file does not exist."},
-        {"empty path", u"", u"The design file does not exist."},
-        {"folder", FromUtf8(dir.Path()), u"Access to " + FromUtf8(dir.Path()) + u" was denied."},
-    };
-    for (const PathCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadDesignV1(ui, c.path); }, c.message);
+        ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadV1File(ui, path); }, c.message);
     }
 }
 
@@ -131,13 +122,13 @@ TEST(DesignV1Reader, ReadsAFileThatAnotherReaderHoldsOpen) {
     const std::u16string path = dir.Write("design.txt", "1 1 1 1 0 1\n");
     const auto otherReader = OpenForLines(path);
     RecordingUi ui;
-    EXPECT_EQ(BlocksOf(ReadDesignV1(ui, path)), (std::vector<Block>{{1, 1, 1, 1, 1}}));
+    EXPECT_EQ(BlocksOf(ReadV1File(ui, path)), (std::vector<Block>{{1, 1, 1, 1, 1}}));
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(DesignV1Reader, PeerDesignFile) {
     RecordingUi ui;
-    const Design design = ReadDesignV1(ui, DataFile("peer/bwstools-vdata/design_v1.txt"));
+    const Design design = ReadV1File(ui, DataFile("peer/bwstools-vdata/design_v1.txt"));
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_EQ(design.GetVersionCount(), 1);
     const DesignVersion& version = design.VersionAt(0);

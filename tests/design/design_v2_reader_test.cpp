@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "files/input_file.h"
 #include "support/reader_checks.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -29,6 +30,11 @@ static void PrintTo(const DesignParams& p, std::ostream* os) {
 namespace {
 
 using namespace tallyforge::testing;
+
+// Reads the file from its start with the version-2 reader, as the loader hands it over.
+Design ReadV2File(UserInteraction& ui, const std::u16string& path) {
+    return ReadDesignV2(ui, *OpenForLines(path));
+}
 
 using Sets = std::vector<std::vector<std::int32_t>>;
 
@@ -54,7 +60,7 @@ const char kExample[] =
 TEST(DesignV2Reader, ExampleGivesTwoVersionsAndOffersItsCounts) {
     TempDir dir;
     RecordingUi ui;
-    const Design design = ReadDesignV2(ui, dir.Write("design.csv", kExample));
+    const Design design = ReadV2File(ui, dir.Write("design.csv", kExample));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.confirmations, (std::vector<DesignParams>{{6, 2, 2, 3}}));
     ASSERT_EQ(design.GetVersionCount(), 2);
@@ -74,7 +80,7 @@ TEST(DesignV2Reader, ConfirmedNumberOfItemsGoesIntoEveryVersion) {
     TempDir dir;
     RecordingUi ui;
     ui.confirmedItems = 9;
-    const Design design = ReadDesignV2(ui, dir.Write("design.csv", kExample));
+    const Design design = ReadV2File(ui, dir.Write("design.csv", kExample));
     EXPECT_EQ(ui.confirmations.size(), 1u);
     ASSERT_EQ(design.GetVersionCount(), 2);
     EXPECT_EQ(design.VersionAt(0).GetNumItems(), 9);
@@ -87,7 +93,7 @@ TEST(DesignV2Reader, CancelEndsWithoutAMessage) {
     RecordingUi ui;
     ui.confirm = false;
     const int openBefore = CountOpenDescriptors();
-    EXPECT_THROW(ReadDesignV2(ui, path), ConversionAborted);
+    EXPECT_THROW(ReadV2File(ui, path), ConversionAborted);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.confirmations.size(), 1u);
     EXPECT_EQ(CountOpenDescriptors(), openBefore);
@@ -108,7 +114,7 @@ public:
 TEST(DesignV2Reader, FileIsClosedBeforeTheUserIsAsked) {
     TempDir dir;
     ProbingUi ui(dir.Write("design.csv", kExample));
-    ReadDesignV2(ui, ui.path);
+    ReadV2File(ui, ui.path);
     EXPECT_TRUE(ui.fileFreeWhileAsked);
 }
 
@@ -135,7 +141,7 @@ TEST(DesignV2Reader, AcceptedLinesAndTheNumbersOffered) {
         TempDir dir;
         RecordingUi ui;
         Design design;
-        EXPECT_NO_THROW(design = ReadDesignV2(ui, dir.Write("design.csv", c.file)));
+        EXPECT_NO_THROW(design = ReadV2File(ui, dir.Write("design.csv", c.file)));
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_EQ(ui.confirmations, std::vector<DesignParams>{c.offered});
         ASSERT_GE(design.GetVersionCount(), 1);
@@ -220,26 +226,14 @@ TEST(DesignV2Reader, EachFaultGivesOneMessageAndNoDesign) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::u16string path = dir.Write("design.csv", c.file);
-        const RecordingUi ui =
-            ExpectOneMessageAndAbort([&](RecordingUi& fake) { ReadDesignV2(fake, path); }, c.message);
+        const RecordingUi ui = ExpectOneMessageAndAbort([&](RecordingUi& fake) { ReadV2File(fake, path); }, c.message);
         EXPECT_TRUE(ui.confirmations.empty());
-    }
-}
-
-TEST(DesignV2Reader, PathsThatCannotBeReadGiveOneMessage) {
-    TempDir dir;
-    const std::u16string locked = dir.Write("locked.csv", kExample);
-    const HeldLock lock(locked);
-    ASSERT_TRUE(lock.Locked());
-    for (const PathCase& c : UnreadablePaths(dir, locked, u"The design file does not exist.")) {
-        SCOPED_TRACE(c.name);
-        ExpectOneMessageAndAbort([&](RecordingUi& ui) { ReadDesignV2(ui, c.path); }, c.message);
     }
 }
 
 TEST(DesignV2Reader, PeerDesignFile) {
     RecordingUi ui;
-    const Design design = ReadDesignV2(ui, DataFile("peer/bwstools-vdata/design.csv"));
+    const Design design = ReadV2File(ui, DataFile("peer/bwstools-vdata/design.csv"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.confirmations, (std::vector<DesignParams>{{13, 1, 13, 4}}));
     ASSERT_EQ(design.GetVersionCount(), 1);

@@ -211,17 +211,7 @@ TEST(TextFile, ReadIntsReadsANumberSplitAcrossBufferFills) {
     EXPECT_TRUE(file->AtEnd());
 }
 
-// --- Existence ---
-
-TEST(TextFile, FileExistsForFilesAndFoldersOnly) {
-    TempDir dir;
-    const std::u16string file = dir.Write("design.txt", "1\n");
-    EXPECT_TRUE(FileExists(file));
-    EXPECT_TRUE(FileExists(FromUtf8(dir.Path())));
-    EXPECT_FALSE(FileExists(u""));
-    EXPECT_FALSE(FileExists(dir.File("missing.txt")));
-    EXPECT_FALSE(FileExists(dir.File("missing/design.txt")));
-}
+// --- Names and lengths of paths ---
 
 // Names are UTF-16 on Windows and UTF-8 bytes on Linux; either way a name in any script reaches the file.
 TEST(TextFile, ANonAsciiNameIsReadAndShownInMessages) {

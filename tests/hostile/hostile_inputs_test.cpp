@@ -93,7 +93,7 @@ std::optional<RespondentList> ReadAnswers(RecordingUi& ui, const std::u16string&
 
 std::optional<Design> Load(RecordingUi& ui, const std::u16string& path) {
     try {
-        return LoadDesign(ui, path);
+        return LoadDesign(ui, path).design;
     } catch (const ConversionAborted&) {
         return std::nullopt;
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "design/design_loader.h"
 
 namespace tallyforge {
 namespace {
@@ -318,36 +317,6 @@ TEST(TextOps, ReplaceCharReplacesEveryOccurrence) {
     EXPECT_EQ(text, u"resp#, design#, b1,");
     EXPECT_EQ(ReplaceChar(text, u',', u','), 0);
     EXPECT_EQ(text, u"resp#, design#, b1,");
-}
-
-// --- The first-line test of the design loader ---
-
-TEST(DesignLoader, FirstLineStartingWithVersionCommaMeansVersion2) {
-    struct Case {
-        const char* name;
-        std::u16string line;
-        bool version2;
-    };
-    const Case cases[] = {
-        {"capitals after two blanks", u"  VERSION,Set,A", true},
-        {"lower case", u"version,set,a", true},
-        {"mixed case after a tab", u"\tVeRsIoN,x", true},
-        {"version comma alone", u"version,", true},
-        {"leading no-break space", u"\u00A0Version,Set", true},
-        {"leading carriage return", u"\rversion,1", true},
-        {"blank before the comma", u"Version ,Set,a", false},
-        {"plural", u"Versions,Set,a", false},
-        {"semicolons", u"Version;Set;a", false},
-        {"numbers", u"1,1,3,5,7", false},
-        {"no comma", u"Version", false},
-        {"empty", u"", false},
-        {"UTF-8 byte-order mark read as three characters", u"\u00EF\u00BB\u00BFVersion,Set", false},
-        {"U+0085 is not white space", u"\u0085version,", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsVersion2FirstLine(c.line), c.version2);
-    }
 }
 
 TEST(TextOps, Latin1MapsEachByteToOneCharacter) {
