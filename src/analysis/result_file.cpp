@@ -2,19 +2,12 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
-#include "files/file_system.h"
+#include "convert/request_output.h"
 
 namespace tallyforge {
 
 std::unique_ptr<OutputTextFile> CreateResultFile(UserInteraction& ui, const ConversionRequest& request) {
-    if (SameFile(request.outputPath, request.designPath) || SameFile(request.outputPath, request.respondentPath)) {
-        ReportAndAbort(ui, messages::kResultIsAnInput);
-    }
-    std::unique_ptr<OutputTextFile> file = CreateOutputText(request.outputPath);
-    if (!file) {
-        ReportAndAbort(ui, messages::kResultNotCreated);
-    }
-    return file;
+    return CreateRequestOutput(ui, request, messages::kResultIsAnInput, messages::kResultNotCreated);
 }
 
 void ReportResultWriteFailed(UserInteraction& ui) {

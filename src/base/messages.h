@@ -121,4 +121,48 @@ inline constexpr std::u16string_view kModelNoSettle =
 inline constexpr std::u16string_view kModelIterationLimit =
     u"The model did not converge within 100 iterations.  No estimates are shown.";
 
+// The study check: the details of its errors, its warnings and its hints about the reading options.
+inline constexpr std::u16string_view kCheckNoSuchVersion = u"The design has no version %d.";
+inline constexpr std::u16string_view kCheckVersionWithoutItems = u"Version %d of the design has fewer than one item.";
+inline constexpr std::u16string_view kCheckAllMissing = u"Every answer of respondent %d is missing (0).";
+// %s is the answer: one of the three texts below.
+inline constexpr std::u16string_view kCheckAnswerNotInSet =
+    u"%s names item %d, which set %d of version %d does not show; it is coded as missing.";
+inline constexpr std::u16string_view kCheckPositionOutOfRange =
+    u"%s is %d, but set %d shows %d alternatives; it is written as it is.";
+inline constexpr std::u16string_view kCheckTheAnswer = u"The answer";
+inline constexpr std::u16string_view kCheckTheBestAnswer = u"The best answer";
+inline constexpr std::u16string_view kCheckTheWorstAnswer = u"The worst answer";
+inline constexpr std::u16string_view kCheckBestEqualsWorst =
+    u"Alternative %d (item %d) of set %d is picked both best and worst.";
+inline constexpr std::u16string_view kCheckDuplicateRespondent = u"Respondent %d was already given on line %d.";
+inline constexpr std::u16string_view kCheckItemRepeatedInSet = u"Set %d of version %d shows item %d more than once.";
+inline constexpr std::u16string_view kCheckItemNeverShown = u"Item %d is not shown in any set of any version.";
+inline constexpr std::u16string_view kCheckVersionUnused = u"No respondent answered version %d.";
+// %s is the version's place in the design, a number with its ordinal ending: "2nd".
+inline constexpr std::u16string_view kCheckVersionNumberAgain =
+    u"The %s version of the design is numbered %d again; respondents of version %d are coded with the first one.";
+inline constexpr std::u16string_view kOrdinalFirst = u"st";
+inline constexpr std::u16string_view kOrdinalSecond = u"nd";
+inline constexpr std::u16string_view kOrdinalThird = u"rd";
+inline constexpr std::u16string_view kOrdinalOther = u"th";
+inline constexpr std::u16string_view kCheckHintItemNumbers =
+    u"%d of %d answers are not a position within their set, but %d of them name an item that the set shows: the "
+    u"answers look like item numbers.  Read them as item numbers (--item-numbers).";
+inline constexpr std::u16string_view kCheckHintPositions =
+    u"%d of %d answers name an item that their set does not show, but %d of them are a position within the set: "
+    u"the answers look like positions.  Read them as positions (leave out --item-numbers).";
+inline constexpr std::u16string_view kCheckHintBestAndWorst =
+    u"%d of %d respondents give two answers per set: the study looks like best and worst answers.  Leave out "
+    u"--best-only.";
+inline constexpr std::u16string_view kCheckHintBestOnly =
+    u"%d of %d respondents give one answer per set: the study looks like best answers only.  Use --best-only.";
+// The first %s names the delimiter in words (one of the three texts below), the others by its option's value.
+inline constexpr std::u16string_view kCheckHintDelimiter =
+    u"%d of %d lines that could not be read are respondent data separated by %s: the file looks %s-separated.  "
+    u"Use --delimiter %s.";
+inline constexpr std::u16string_view kCommasInWords = u"commas";
+inline constexpr std::u16string_view kSemicolonsInWords = u"semicolons";
+inline constexpr std::u16string_view kWhitespaceInWords = u"spaces or tabs";
+
 }  // namespace tallyforge::messages

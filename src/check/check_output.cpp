@@ -99,8 +99,8 @@ std::string CheckErrorLine(const CheckError& error, const ConversionRequest& req
     return text;
 }
 
-std::string CheckWarningsNotShownLine(const CheckReport& report, CheckWarningKind kind) {
-    return NotShownLine(report.warningTotals, report.warnings, kind, "warning");
+std::string CheckWarningsNotShownLine(const CheckFindings& findings, CheckWarningKind kind) {
+    return NotShownLine(findings.warningTotals, findings.warnings, kind, "warning");
 }
 
 std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request) {

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/study_check.h"
+#include "check/check_report.h"
+#include "convert/conversion_request.h"
 
 namespace tallyforge {
 
@@ -21,6 +22,6 @@ std::string CheckReportJson(const CheckReport& report, const ConversionRequest& 
 std::string CheckErrorLine(const CheckError& error, const ConversionRequest& request);
 std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request);
 // "250 more best-equals-worst warnings not shown." when the cap cut the list of a kind; empty otherwise.
-std::string CheckWarningsNotShownLine(const CheckReport& report, CheckWarningKind kind);
+std::string CheckWarningsNotShownLine(const CheckFindings& findings, CheckWarningKind kind);
 
 }  // namespace tallyforge

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,12 +15,13 @@
 #include "analysis/result_file.h"
 #include "analysis/scores_report.h"
 #include "base/encoding.h"
-#include "base/user_interaction.h"
+#include "base/failure.h"
 #include "check/check_output.h"
 #include "check/study_check.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
 #include "cli/study_options.h"
+#include "convert/conversion_job.h"
 
 namespace tallyforge {
 
@@ -58,21 +58,6 @@ std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const 
     return ScoresText(scores);
 }
 
-// The check reads the files again, quietly: the scores have already read them once, and whatever the second
-// reading meets (a pipe that is empty now) only leaves the check out.
-class QuietInteraction : public UserInteraction {
-public:
-    explicit QuietInteraction(std::optional<std::int32_t> items) : numItems(items) {}
-    void ShowMessage(const std::u16string& /*text*/) override {}
-    bool AskYesNo(const std::u16string& /*text*/) override { return true; }
-    std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
-        return numItems.value_or(found.numItems);
-    }
-
-private:
-    std::optional<std::int32_t> numItems;
-};
-
 // The check's kinds for an answer that picks no alternative.
 constexpr std::array<CheckWarningKind, 2> kPicksNothing = {CheckWarningKind::AnswerNotInSet,
                                                            CheckWarningKind::PositionOutOfRange};
@@ -83,50 +68,61 @@ bool PicksNothing(CheckWarningKind kind) {
 
 // The check's lines about answers that pick no alternative, as check writes them, with its count of those
 // it did not keep.
-std::vector<std::string> PicksNothingLines(const CheckReport& report, const ConversionRequest& request) {
+std::vector<std::string> PicksNothingLines(const CheckFindings& findings, const ConversionRequest& request) {
     std::vector<std::string> lines;
-    for (const CheckWarning& warning : report.warnings) {
+    for (const CheckWarning& warning : findings.warnings) {
         if (PicksNothing(warning.kind)) {
             lines.push_back(CheckWarningLine(warning, request));
         }
     }
     for (const CheckWarningKind kind : kPicksNothing) {
-        if (std::string line = CheckWarningsNotShownLine(report, kind); !line.empty()) {
+        if (std::string line = CheckWarningsNotShownLine(findings, kind); !line.empty()) {
             lines.push_back(std::move(line));
         }
     }
     return lines;
 }
 
+// The scores of a study and, when the report needs them, the check's findings, from one reading of the
+// files: an input that is a pipe cannot be read twice.
+struct ScoredStudy {
+    BestWorstScores scores;
+    std::optional<CheckFindings> findings;
+};
+
 int Scores(const ScoresOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.study.items);
     const ConversionRequest request = ToRequest(options.study);
-    const std::optional<BestWorstScores> scores = ScoreStudy(ui, request);
+    const ScoresFormat format = FormatNames().at(options.format);
+    const std::optional<ScoredStudy> scored = RunJob(ui, [&] {
+        const Study study = ReadAndCheckStudy(ui, request);
+        ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding), std::nullopt};
+        if (result.scores.study.answersPickingNothing > 0 || format == ScoresFormat::Html) {
+            result.findings = CheckLoadedStudy(study, request);
+        }
+        return result;
+    });
     ui.ClearProgress();
-    if (!scores) {
+    if (!scored) {
         return kExitFailed;
     }
-    const ScoresFormat format = FormatNames().at(options.format);
     ReportContext context;
     context.designName = request.designPath;
     context.respondentName = request.respondentPath;
     context.answerCoding = request.answerCoding;
-    if (scores->study.answersPickingNothing > 0 || format == ScoresFormat::Html) {
-        QuietInteraction quiet(options.study.items);
-        if (const std::optional<CheckReport> report = CheckStudy(quiet, request)) {
-            for (const std::string& line : PicksNothingLines(*report, request)) {
-                streams.err << line << '\n';
-            }
-            for (const CheckWarning& warning : report->warnings) {
-                context.checkWarnings.push_back(CheckWarningLine(warning, request));
-            }
-            for (const CheckHint& hint : report->hints) {
-                context.checkHints.push_back(ToUtf8(hint.message));
-            }
-            context.checked = true;
+    if (const std::optional<CheckFindings>& findings = scored->findings) {
+        for (const std::string& line : PicksNothingLines(*findings, request)) {
+            streams.err << line << '\n';
         }
+        for (const CheckWarning& warning : findings->warnings) {
+            context.checkWarnings.push_back(CheckWarningLine(warning, request));
+        }
+        for (const CheckHint& hint : findings->hints) {
+            context.checkHints.push_back(ToUtf8(hint.message));
+        }
+        context.checked = true;
     }
-    const std::string report = Formatted(*scores, format, context);
+    const std::string report = Formatted(scored->scores, format, context);
     if (options.study.output.empty()) {
         streams.out << report << std::flush;
         return kExitWritten;

@@ -4,11 +4,11 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "convert/request_output.h"
 #include "convert/respondent_check.h"
 #include "convert/task_coding.h"
 #include "convert/task_writer.h"
 #include "design/design_loader.h"
-#include "files/file_system.h"
 #include "files/output_file.h"
 #include "respondents/respondent_reader.h"
 #include "text/text_ops.h"
@@ -26,11 +26,11 @@ std::vector<std::int32_t> CheckRespondents(UserInteraction& ui, const Design& de
     std::vector<std::int32_t> versionOf(static_cast<std::size_t>(list.GetCount()));
     for (std::int32_t r = 0; r < list.GetCount(); ++r) {
         const RespondentView respondent = list.At(r);
-        const RespondentFit fit = FitRespondent(design, versions, respondent, answerType);
-        if (fit.fault != RespondentFault::None) {
-            ReportAndAbort(ui, FaultMessage(fit, respondent));
+        const RespondentMatch match = MatchRespondent(design, versions, respondent, answerType);
+        if (match.problem) {
+            ReportAndAbort(ui, MismatchMessage(match, respondent));
         }
-        versionOf[static_cast<std::size_t>(r)] = fit.versionIndex;
+        versionOf[static_cast<std::size_t>(r)] = match.versionIndex;
     }
     return versionOf;
 }
@@ -48,13 +48,7 @@ Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        if (SameFile(request.outputPath, request.designPath) || SameFile(request.outputPath, request.respondentPath)) {
-            ReportAndAbort(ui, messages::kOutputIsAnInput);
-        }
-        const auto file = CreateOutputText(request.outputPath);
-        if (!file) {
-            ReportAndAbort(ui, messages::kOutputNotCreated);
-        }
+        const auto file = CreateRequestOutput(ui, request, messages::kOutputIsAnInput, messages::kOutputNotCreated);
         TaskFileWriter writer(*file, study.design, request.answerType, request.answerCoding);
         ConversionSummary summary;
         ProgressReporter progress(ui, ProgressStage::WritingTaskFile, study.respondents.GetCount());

@@ -6,27 +6,27 @@
 
 namespace tallyforge {
 
-RespondentFit FitRespondent(const Design& design, const VersionLookup& versions, const RespondentView& respondent,
-                            AnswerType answerType) {
-    RespondentFit fit;
-    fit.versionIndex = versions.Find(respondent.versionNumber);
-    if (fit.versionIndex < 0) {
-        fit.fault = RespondentFault::UnknownVersion;
-        return fit;
+RespondentMatch MatchRespondent(const Design& design, const VersionLookup& versions, const RespondentView& respondent,
+                                AnswerType answerType) {
+    RespondentMatch match;
+    match.versionIndex = versions.Find(respondent.versionNumber);
+    if (match.versionIndex < 0) {
+        match.problem = RespondentProblemKind::UnknownVersion;
+        return match;
     }
-    const DesignVersion& version = design.VersionAt(fit.versionIndex);
-    fit.expectedAnswers = std::int64_t{version.GetNumSets()} * TasksPerSet(answerType);
-    if (fit.expectedAnswers != static_cast<std::int64_t>(respondent.answers.size())) {
-        fit.fault = RespondentFault::WrongAnswerCount;
+    const DesignVersion& version = design.VersionAt(match.versionIndex);
+    match.expectedAnswers = std::int64_t{version.GetNumSets()} * TasksPerSet(answerType);
+    if (match.expectedAnswers != static_cast<std::int64_t>(respondent.answers.size())) {
+        match.problem = RespondentProblemKind::WrongAnswerCount;
     } else if (version.GetNumItems() < 1 && version.GetNumSets() > 0 && version.GetItemsPerSet() > 0) {
-        fit.fault = RespondentFault::VersionWithoutItems;  // no alternative line can be laid out
+        match.problem = RespondentProblemKind::VersionWithoutItems;  // no alternative line can be laid out
     }
-    return fit;
+    return match;
 }
 
-std::u16string FaultMessage(const RespondentFit& fit, const RespondentView& respondent) {
-    if (fit.fault == RespondentFault::WrongAnswerCount) {
-        return FormatText(messages::kWrongAnswerCount, {respondent.respondentNumber, fit.expectedAnswers,
+std::u16string MismatchMessage(const RespondentMatch& match, const RespondentView& respondent) {
+    if (match.problem == RespondentProblemKind::WrongAnswerCount) {
+        return FormatText(messages::kWrongAnswerCount, {respondent.respondentNumber, match.expectedAnswers,
                                                         static_cast<std::int64_t>(respondent.answers.size())});
     }
     return std::u16string(messages::kInvalidArgument);

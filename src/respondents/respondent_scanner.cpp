@@ -56,7 +56,7 @@ RespondentView RespondentScanner::Respondent() const {
     return {fields[0], fields[1], std::span<const std::int32_t>(fields).subspan(2)};
 }
 
-RespondentScanner::Step RespondentScanner::Report(RespondentReadProblemKind kind, std::optional<std::int32_t> at,
+RespondentScanner::Step RespondentScanner::Report(RespondentProblemKind kind, std::optional<std::int32_t> at,
                                                   std::optional<std::int32_t> respondent, std::u16string message) {
     sawProblem = true;
     problem.kind = kind;
@@ -80,7 +80,7 @@ bool RespondentScanner::SplitFields() {
         }
         if (!PrefixBefore(token, kDigits).empty()) {
             problemLine = line;
-            Report(RespondentReadProblemKind::NonnumericField, lineNumber,
+            Report(RespondentProblemKind::NonnumericField, lineNumber,
                    fields.empty() ? std::nullopt : std::optional<std::int32_t>(fields[0]),
                    FormatText(messages::kRespondentNonnumericField, {token}));
             return false;
@@ -111,18 +111,18 @@ RespondentScanner::Step RespondentScanner::Next() {
                 if (file.HasDataAfterEndMark()) {
                     if (endLine != 0) {
                         problemLine = endLineText;
-                        return Report(RespondentReadProblemKind::DataAfterEnd, endLine, endRespondent,
+                        return Report(RespondentProblemKind::DataAfterEnd, endLine, endRespondent,
                                       FormatText(messages::kRespondentDataAfterEnd, {endLine}));
                     }
                     // The 0x1A stands on the last line read, or on the next one when that line was complete.
                     const std::int32_t markLine = std::max(lineNumber + (lastLineEnded ? 1 : 0), 1);
                     problemLine.clear();
-                    return Report(RespondentReadProblemKind::DataAfterEndMark, markLine, std::nullopt,
+                    return Report(RespondentProblemKind::DataAfterEndMark, markLine, std::nullopt,
                                   FormatText(messages::kRespondentDataAfterEndMark, {markLine}));
                 }
                 if (!sawRespondent && !sawProblem && heldBytes) {
                     problemLine = endLineText;
-                    return Report(RespondentReadProblemKind::NoRespondents, std::nullopt, std::nullopt,
+                    return Report(RespondentProblemKind::NoRespondents, std::nullopt, std::nullopt,
                                   std::u16string(messages::kRespondentFileWithoutRespondents));
                 }
                 return Step::End;
@@ -139,7 +139,7 @@ RespondentScanner::Step RespondentScanner::Next() {
                 pendingLine = true;
                 const std::int32_t at = std::exchange(endLine, 0);
                 problemLine = endLineText;
-                return Report(RespondentReadProblemKind::DataAfterEnd, at, endRespondent,
+                return Report(RespondentProblemKind::DataAfterEnd, at, endRespondent,
                               FormatText(messages::kRespondentDataAfterEnd, {at}));
             }
         }
@@ -155,7 +155,7 @@ RespondentScanner::Step RespondentScanner::Next() {
                                                std::min<std::size_t>(static_cast<std::size_t>(position), line.size())),
                                            delimiters)) {
                 problemLine = line;
-                return Report(RespondentReadProblemKind::DataAfterEnd, lineNumber, respondent,
+                return Report(RespondentProblemKind::DataAfterEnd, lineNumber, respondent,
                               FormatText(messages::kRespondentDataAfterEnd, {lineNumber}));
             }
             endLine = lineNumber;

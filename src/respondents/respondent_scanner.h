@@ -12,21 +12,15 @@
 #include <vector>
 
 #include "respondents/respondent.h"
+#include "respondents/respondent_problem.h"
 
 namespace tallyforge {
 
 class InputTextFile;
 class UserInteraction;
 
-enum class RespondentReadProblemKind {
-    NonnumericField,   // a field that does not begin with a digit; the line gives no respondent
-    DataAfterEnd,      // a line with fewer than three fields, and respondent data after it
-    DataAfterEndMark,  // an end-of-file character (0x1A), and respondent data after it
-    NoRespondents,     // the file holds bytes but not one respondent line
-};
-
 struct RespondentReadProblem {
-    RespondentReadProblemKind kind{};
+    RespondentProblemKind kind{};            // one of the reading problems
     std::optional<std::int32_t> line;        // the line the message is about; none for the whole file
     std::optional<std::int32_t> respondent;  // the line's first field, when it is a number
     std::u16string message;                  // exactly what a conversion shows
@@ -58,8 +52,8 @@ public:
     std::int64_t BytesTaken() const noexcept { return bytesTaken; }
 
 private:
-    Step Report(RespondentReadProblemKind kind, std::optional<std::int32_t> line,
-                std::optional<std::int32_t> respondent, std::u16string message);
+    Step Report(RespondentProblemKind kind, std::optional<std::int32_t> line, std::optional<std::int32_t> respondent,
+                std::u16string message);
     // Splits the current line into fields; a problem when a field is not numeric.
     bool SplitFields();
 

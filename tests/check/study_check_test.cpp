@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/failure.h"
 #include "check/check_output.h"
 #include "convert/conversion_job.h"
 #include "testing/recording_ui.h"
@@ -226,6 +227,39 @@ TEST_P(StudyCheck, FindsWhatTheFileHolds) {
     if (!report->errors.empty()) {
         ASSERT_EQ(conversionUi.messages.size(), 1u);
         EXPECT_EQ(ToUtf8(report->errors.front().message), ToUtf8(conversionUi.messages.front()));
+    }
+}
+
+// A study already read gives the warnings and hints that the check finds in its files, lines and caps alike;
+// the files that do not read give no study.
+TEST_P(StudyCheck, AStudyInMemoryGivesWhatItsFilesGive) {
+    const Case& c = GetParam();
+    const TempDir dir;
+    const ConversionRequest request = Request(dir, c.design, c.answers, c.options);
+    RecordingUi ui;
+    const std::optional<Study> study = RunJob(ui, [&] { return ReadAndCheckStudy(ui, request); });
+    ASSERT_EQ(study.has_value(), c.errors.empty());
+    if (!study) {
+        return;
+    }
+    const auto lines = [&](const CheckFindings& findings) {
+        std::vector<std::string> text;
+        for (const CheckWarning& warning : findings.warnings) {
+            text.push_back(CheckWarningLine(warning, request));
+        }
+        for (const CheckHint& hint : findings.hints) {
+            text.push_back(std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message));
+        }
+        for (const auto& [kind, total] : findings.warningTotals) {
+            text.push_back(std::string(KindName(kind)) + " " + std::to_string(total));
+        }
+        return text;
+    };
+    for (const std::size_t cap : {kCheckCapPerKind, std::size_t{1}}) {
+        SCOPED_TRACE(cap);
+        const std::optional<CheckReport> report = CheckStudy(ui, request, cap);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(lines(CheckLoadedStudy(*study, request, cap)), lines(*report));
     }
 }
 

@@ -1,4 +1,4 @@
-// Not on Windows: FIFOs, /dev/zero, /dev/full and child processes by fork() are POSIX only.
+// Not on Windows: FIFOs, pipes named by /dev/fd, /dev/zero, /dev/full and child processes by fork() are POSIX only.
 //
 // Inputs as hostile testers and batch scripts give them: designs and respondents through pipes and FIFOs,
 // files whose respondent data would be dropped unread, lines without end, a full disk, and forty runs at
@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/encoding.h"
@@ -62,6 +64,27 @@ std::string MakeFifo(const TempDir& dir, const std::string& name) {
     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
     return path;
 }
+
+// A pipe that holds the bytes, its writing end closed, named as a shell names a process substitution.
+class FilledPipe {
+public:
+    explicit FilledPipe(const std::string& bytes) {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ends), 0);
+        // Small enough for the pipe's buffer: written whole before anyone reads.
+        EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(ends[1]);
+        readEnd = ends[0];
+    }
+    ~FilledPipe() { ::close(readEnd); }
+    FilledPipe(const FilledPipe&) = delete;
+    FilledPipe& operator=(const FilledPipe&) = delete;
+
+    std::string Path() const { return "/dev/fd/" + std::to_string(readEnd); }
+
+private:
+    int readEnd = -1;
+};
 
 // 20,000 small versions, each line starting with eight spaces; a pipe delivers such a file in pieces.
 std::string ManySmallVersions() {
@@ -123,6 +146,46 @@ TEST(InputStreams, ARespondentFifoWhoseWriterStartsLateIsWaitedFor) {
     EXPECT_EQ(run.status, kExitWritten) << run.err;
     EXPECT_EQ(run.out, "Wrote 50 respondents to " + dir.Path() + "/fifo.vek\n");
     EXPECT_TRUE(ReadBytes(dir.File("fifo.vek")) == ReadBytes(dir.File("file.vek")));
+}
+
+// A pipe can be read once. The scores page holds the check's warnings and hints, which must come from that
+// one reading: from pipes the page is the page from files, but for the names of the inputs.
+TEST(InputStreams, ScoresFromPipesReportAsFromFiles) {
+    TempDir dir;
+    // Version 3 is never answered; the answers are item numbers read as positions (a hint, and warnings on
+    // lines 1, 2, 3 and 5); line 4 repeats respondent 1 with every answer missing. CRLF line ends and a
+    // trailing blank line: the warnings must keep the lines of the file.
+    const std::string design = "1 2 3 6 0\n1 2 3\n4 5 6\n2 2 3 6 0\n1 2 3\n4 5 6\n3 2 3 6 0\n1 2 3\n4 5 6\n";
+    const std::string answers = "1,1,1,2,6,4\r\n2,1,3,2,5,6\r\n3,2,1,1,4,5\r\n1,2,0,0,0,0\r\n4,1,2,3,9,4\r\n\r\n";
+    const std::string designFile = ToUtf8(dir.Write("design.txt", design));
+    const std::string answersFile = ToUtf8(dir.Write("answers.csv", answers));
+    const CliRun fromFiles =
+        RunTool({"scores", "--format", "html", "--design", designFile, "--respondents", answersFile});
+    ASSERT_EQ(fromFiles.status, kExitWritten) << fromFiles.err;
+    for (const std::string& line :
+         {answersFile + ":4: respondent 1: warning: duplicate-respondent: Respondent 1 was already given on line 1.",
+          designFile + ": version 3: warning: version-unused:", std::string("<h3>Hints</h3>")}) {
+        ASSERT_NE(fromFiles.out.find(line), std::string::npos) << line;
+    }
+
+    const FilledPipe designPipe(design);
+    const FilledPipe answersPipe(answers);
+    CliRun fromPipes =
+        RunTool({"scores", "--format", "html", "--design", designPipe.Path(), "--respondents", answersPipe.Path()});
+    ASSERT_EQ(fromPipes.status, kExitWritten) << fromPipes.err;
+    // The longer name first, so that neither is a prefix of what is replaced.
+    std::vector<std::pair<std::string, std::string>> names = {{designPipe.Path(), designFile},
+                                                              {answersPipe.Path(), answersFile}};
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (std::string* text : {&fromPipes.out, &fromPipes.err}) {
+        for (const auto& [pipe, file] : names) {
+            for (std::size_t at = text->find(pipe); at != std::string::npos; at = text->find(pipe, at + file.size())) {
+                text->replace(at, pipe.size(), file);
+            }
+        }
+    }
+    EXPECT_EQ(fromPipes.out, fromFiles.out);
+    EXPECT_EQ(fromPipes.err, fromFiles.err);
 }
 
 TEST(InputStreams, RespondentDataIsNeverDroppedWithSuccess) {

@@ -1,0 +1,59 @@
+#include "check/check_kinds.h"
+
+namespace tallyforge {
+
+std::string_view KindName(CheckErrorKind kind) {
+    switch (kind) {
+        case CheckErrorKind::NonnumericField:
+            return "nonnumeric-field";
+        case CheckErrorKind::DataAfterEnd:
+            return "data-after-end";
+        case CheckErrorKind::DataAfterEndMark:
+            return "data-after-end-mark";
+        case CheckErrorKind::NoRespondents:
+            return "no-respondents";
+        case CheckErrorKind::UnknownVersion:
+            return "unknown-version";
+        case CheckErrorKind::WrongAnswerCount:
+            return "wrong-answer-count";
+        case CheckErrorKind::VersionWithoutItems:
+            return "version-without-items";
+    }
+    return "error";
+}
+
+std::string_view KindName(CheckWarningKind kind) {
+    switch (kind) {
+        case CheckWarningKind::AnswerNotInSet:
+            return "answer-not-in-set";
+        case CheckWarningKind::PositionOutOfRange:
+            return "position-out-of-range";
+        case CheckWarningKind::BestEqualsWorst:
+            return "best-equals-worst";
+        case CheckWarningKind::AllMissing:
+            return "all-missing";
+        case CheckWarningKind::DuplicateRespondent:
+            return "duplicate-respondent";
+        case CheckWarningKind::ItemNeverShown:
+            return "item-never-shown";
+        case CheckWarningKind::ItemRepeatedInSet:
+            return "item-repeated-in-set";
+        case CheckWarningKind::VersionUnused:
+            return "version-unused";
+    }
+    return "warning";
+}
+
+std::string_view KindName(CheckHintKind kind) {
+    switch (kind) {
+        case CheckHintKind::AnswerCoding:
+            return "answer-coding";
+        case CheckHintKind::AnswerType:
+            return "answer-type";
+        case CheckHintKind::Delimiter:
+            return "delimiter";
+    }
+    return "hint";
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,90 @@
+#include "check/coding_hints.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/messages.h"
+#include "text/text_ops.h"
+
+namespace tallyforge {
+
+namespace {
+
+// Whether the delimiter would split the line into a respondent line: three fields or more, the first three
+// beginning with a digit.
+bool SplitsIntoRespondent(std::u16string_view line, Delimiter delimiter) {
+    std::int32_t position = 0;
+    for (int field = 0; field < 3; ++field) {
+        std::u16string token = NextToken(line, DelimiterChars(delimiter), position);
+        TrimSpace(token);
+        if (token.empty() || !IsDigitChar(token[0])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string_view DelimiterWords(Delimiter delimiter) {
+    switch (delimiter) {
+        case Delimiter::Comma:
+            return messages::kCommasInWords;
+        case Delimiter::Semicolon:
+            return messages::kSemicolonsInWords;
+        case Delimiter::Whitespace:
+            break;
+    }
+    return messages::kWhitespaceInWords;
+}
+
+}  // namespace
+
+void CodingEvidence::CountAnswerType(std::int64_t sets, std::int64_t answers, AnswerType chosen) {
+    const AnswerType other = chosen == AnswerType::BestOnly ? AnswerType::BestAndWorst : AnswerType::BestOnly;
+    ++knownVersion;
+    fitChosenType += answers == sets * TasksPerSet(chosen) ? 1 : 0;
+    fitOtherType += answers == sets * TasksPerSet(other) ? 1 : 0;
+}
+
+void CodingEvidence::CountFailedLine(std::u16string_view line, Delimiter chosen) {
+    ++failedLines;
+    for (std::size_t d = 0; d < kAllDelimiters.size(); ++d) {
+        if (kAllDelimiters[d] != chosen && SplitsIntoRespondent(line, kAllDelimiters[d])) {
+            ++splitBy[d];
+        }
+    }
+}
+
+std::vector<CheckHint> CodingHints(const CodingEvidence& evidence, const ConversionRequest& request) {
+    std::vector<CheckHint> hints;
+    // Answer coding: a tenth or more of the answers given do not fit the chosen coding, and the other coding
+    // leaves at most a quarter as many unfitting.
+    const bool positions = request.answerCoding == AnswerCoding::Positions;
+    const std::int64_t misfitChosen = positions ? evidence.notPositions : evidence.notShownItems;
+    const std::int64_t misfitOther = positions ? evidence.notShownItems : evidence.notPositions;
+    if (misfitChosen > 0 && misfitChosen * 10 >= evidence.answersGiven && misfitOther * 4 <= misfitChosen) {
+        hints.push_back({CheckHintKind::AnswerCoding,
+                         positions ? FormatText(messages::kCheckHintItemNumbers,
+                                                {misfitChosen, evidence.answersGiven, evidence.shownItemNotPosition})
+                                   : FormatText(messages::kCheckHintPositions,
+                                                {misfitChosen, evidence.answersGiven, evidence.positionNotShownItem})});
+    }
+    // Answer type: more respondents have the other type's number of answers than the chosen one's, and they
+    // are at least half of the respondents whose version the design has.
+    if (evidence.fitOtherType > evidence.fitChosenType && evidence.fitOtherType * 2 >= evidence.knownVersion) {
+        const bool bestOnly = request.answerType == AnswerType::BestOnly;
+        hints.push_back({CheckHintKind::AnswerType,
+                         FormatText(bestOnly ? messages::kCheckHintBestAndWorst : messages::kCheckHintBestOnly,
+                                    {evidence.fitOtherType, evidence.knownVersion})});
+    }
+    // Delimiter: another delimiter splits at least half of the lines that stop reading into respondent data.
+    const auto best = std::max_element(evidence.splitBy.begin(), evidence.splitBy.end());
+    if (*best > 0 && *best * 2 >= evidence.failedLines) {
+        const Delimiter delimiter = kAllDelimiters[static_cast<std::size_t>(best - evidence.splitBy.begin())];
+        hints.push_back({CheckHintKind::Delimiter, FormatText(messages::kCheckHintDelimiter,
+                                                              {*best, evidence.failedLines, DelimiterWords(delimiter),
+                                                               DelimiterName(delimiter), DelimiterName(delimiter)})});
+    }
+    return hints;
+}
+
+}  // namespace tallyforge

@@ -1,0 +1,106 @@
+#include "check/design_warnings.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/messages.h"
+#include "design/design.h"
+#include "text/text_ops.h"
+
+namespace tallyforge {
+
+namespace {
+
+// "1st", "2nd", ... for naming a version by its place in the design.
+std::u16string Ordinal(std::int64_t n) {
+    const std::int64_t lastTwo = n % 100;
+    const std::int64_t last = n % 10;
+    const std::u16string_view suffix = (lastTwo >= 11 && lastTwo <= 13) ? messages::kOrdinalOther
+                                       : last == 1                      ? messages::kOrdinalFirst
+                                       : last == 2                      ? messages::kOrdinalSecond
+                                       : last == 3                      ? messages::kOrdinalThird
+                                                                        : messages::kOrdinalOther;
+    return FormatText(u"%d%s", {n, suffix});
+}
+
+}  // namespace
+
+std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector<bool>& used, bool anyRespondent,
+                                         CheckCollector& collector) {
+    std::vector<CheckWarning> warnings;
+    // The items shown, from the sets themselves: a design may claim far more items than it has places for.
+    std::vector<std::int32_t> shown;
+    std::vector<std::int32_t> items;
+    std::int64_t items1toN = 0;  // the largest number of items of any version
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        const DesignVersion& version = design.VersionAt(v);
+        items1toN = std::max<std::int64_t>(items1toN, version.GetNumItems());
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            const DesignSet& set = version.GetSet(s);
+            items.clear();
+            for (std::int32_t j = 0; j < set.GetSize(); ++j) {
+                items.push_back(set.ItemAt(j));
+            }
+            shown.insert(shown.end(), items.begin(), items.end());
+            std::sort(items.begin(), items.end());
+            for (auto twice = std::adjacent_find(items.begin(), items.end()); twice != items.end();
+                 twice = std::adjacent_find(std::upper_bound(twice, items.end(), *twice), items.end())) {
+                collector.Warning(warnings, CheckWarningKind::ItemRepeatedInSet, [&] {
+                    return CheckWarning{
+                        CheckWarningKind::ItemRepeatedInSet,
+                        std::nullopt,
+                        std::nullopt,
+                        version.GetNumber(),
+                        s + 1,
+                        FormatText(messages::kCheckItemRepeatedInSet, {s + 1, version.GetNumber(), *twice})};
+                });
+            }
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    const auto shownInRange =
+        std::count_if(shown.begin(), shown.end(), [&](std::int32_t item) { return item >= 1 && item <= items1toN; });
+    const std::int64_t neverShown = items1toN - shownInRange;
+    // Walk only as far as the kept ones go, then count the rest at once.
+    std::int64_t listed = 0;
+    auto next = std::lower_bound(shown.begin(), shown.end(), 1);
+    for (std::int64_t item = 1; item <= items1toN && listed < static_cast<std::int64_t>(collector.Cap()); ++item) {
+        if (next != shown.end() && *next == item) {
+            ++next;
+            continue;
+        }
+        ++listed;
+        collector.Warning(warnings, CheckWarningKind::ItemNeverShown, [&] {
+            return CheckWarning{CheckWarningKind::ItemNeverShown,
+                                std::nullopt,
+                                std::nullopt,
+                                std::nullopt,
+                                std::nullopt,
+                                FormatText(messages::kCheckItemNeverShown, {item})};
+        });
+    }
+    if (neverShown > listed) {
+        collector.Count(CheckWarningKind::ItemNeverShown, neverShown - listed);
+    }
+    const VersionLookup versions(design);
+    for (std::int32_t v = 0; v < design.GetVersionCount() && anyRespondent; ++v) {
+        if (used[static_cast<std::size_t>(v)]) {
+            continue;
+        }
+        const std::int32_t number = design.VersionAt(v).GetNumber();
+        collector.Warning(warnings, CheckWarningKind::VersionUnused, [&] {
+            return CheckWarning{CheckWarningKind::VersionUnused,
+                                std::nullopt,
+                                std::nullopt,
+                                number,
+                                std::nullopt,
+                                versions.Find(number) == v
+                                    ? FormatText(messages::kCheckVersionUnused, {number})
+                                    : FormatText(messages::kCheckVersionNumberAgain, {Ordinal(v + 1), number, number})};
+        });
+    }
+    return warnings;
+}
+
+}  // namespace tallyforge
