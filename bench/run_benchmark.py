@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times tallyforge-cli on the standard workload against copying a file of its output's size.
 
-Usage: bench/run_benchmark.py [--build build] [--runs 7] [--workload-script PATH] [--scaling]
+Usage: bench/run_benchmark.py [--build build-bench] [--runs 7] [--workload-script PATH] [--scaling]
 
 Prints, from one run: the median conversion time, the median copy time and their ratio (target: at most 3),
 the peak resident memory of a conversion (target: under 64 MB), the median time of `check` on the same files
@@ -10,6 +10,8 @@ read with wrong options, where every respondent has a problem (it should not gro
 median time of `scores` against the conversion's (target: at most 2), that of `export` per byte written
 against the conversion's (target: at most 1), the peak memory of both (target: under 64 MB), and
 with --scaling the time per respondent for 2,000, 20,000 and 200,000 respondents (it should stay flat).
+
+It times the command line of the bench preset's build: cmake --preset bench && cmake --build --preset bench
 """
 import argparse
 import os
@@ -50,12 +52,14 @@ def peak_memory_kib(command, check=True):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--workload-script", default=os.path.join(ROOT, "..", "shared", "bench", "make_workload.py"))
     parser.add_argument("--scaling", action="store_true")
     args = parser.parse_args()
     cli = os.path.join(args.build, "bin", "tallyforge-cli")
+    if not os.path.exists(cli):
+        sys.exit(f"no {cli}; build it with: cmake --preset bench && cmake --build --preset bench")
     if not os.path.exists(args.workload_script):
         sys.exit(f"no workload generator at {args.workload_script}; pass --workload-script")
 

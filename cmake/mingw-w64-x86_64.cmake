@@ -21,10 +21,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Tests and test discovery run the programs under Wine, quietly, in a Wine prefix of the build folder's own
 # (created at configure time; see wine_prefix.cmake) and through wine_run.sh, which keeps one Wine server
-# and gives its programs a virtual X screen for the dialog tests.
-find_program(TALLYFORGE_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
-find_program(TALLYFORGE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine /usr/lib64/wine
-             NO_CMAKE_FIND_ROOT_PATH)
+# and gives its programs a virtual X screen for the dialog tests. Wine's programs are found where the scripts
+# find them too.
+foreach(program wine wineserver)
+    string(TOUPPER ${program} name)
+    execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/../scripts/virtual_screen.sh ${program}
+                    OUTPUT_VARIABLE TALLYFORGE_${name} OUTPUT_STRIP_TRAILING_WHITESPACE)
+endforeach()
 if(TALLYFORGE_WINE AND TALLYFORGE_WINESERVER)
     set(CMAKE_CROSSCOMPILING_EMULATOR
         env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix TALLYFORGE_WINE=${TALLYFORGE_WINE}

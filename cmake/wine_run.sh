@@ -7,11 +7,10 @@
 # discovery open, which would then wait for them to end.
 #
 # Programs that show windows need an X display. With TALLYFORGE_XVFB_DIR set and Xvfb installed, every
-# program of the prefix gets the same virtual screen (xvfb_display.sh), whether it shows windows or not: the
-# prefix's desktop takes the display of whichever program starts the Wine server.
+# program of the prefix gets the same virtual screen (scripts/virtual_screen.sh), whether it shows windows or
+# not: the prefix's desktop takes the display of whichever program starts the Wine server.
 if [ -n "$TALLYFORGE_XVFB_DIR" ] && command -v Xvfb >/dev/null 2>&1; then
-    mkdir -p "$TALLYFORGE_XVFB_DIR"
-    DISPLAY=$(flock -o "$TALLYFORGE_XVFB_DIR/lock" sh "$(dirname "$0")/xvfb_display.sh" start "$TALLYFORGE_XVFB_DIR") || exit 1
+    DISPLAY=$(sh "$(dirname "$0")/../scripts/virtual_screen.sh" start "$TALLYFORGE_XVFB_DIR") || exit 1
     export DISPLAY
 fi
 if "$TALLYFORGE_WINESERVER" -p60 </dev/null >/dev/null 2>&1; then

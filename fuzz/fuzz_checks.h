@@ -3,7 +3,8 @@
 // What the fuzz targets demand of the core beyond "no crash": one message for each failed conversion and
 // none on success or after a cancelled confirmation, each of a form the core can show; no descriptor left
 // open, no result after a failure, an existing task file left alone by a failed conversion. The libFuzzer
-// targets and the replay test (tests/hostile/fuzz_regression_test.cpp) run exactly these checks.
+// targets and the replay test (tests/hostile/fuzz_regression_test.cpp) run exactly these checks. Each is
+// defined beside its fuzzer: CheckConversion in conversion_check.cpp for conversion_fuzzer.cpp, and so on.
 //
 // Each check takes one fuzz input and returns a finding: empty when everything held, otherwise what broke.
 

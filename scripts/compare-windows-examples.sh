@@ -7,8 +7,7 @@ linux_cli=$(realpath "$1")
 windows_cli=$(realpath "$2")
 export WINEPREFIX=$(realpath "$3") WINEDEBUG=-all
 cd "$(dirname "$0")/.."
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=$(command -v wine64 || command -v wine)
+wine=$(sh scripts/virtual_screen.sh wine)
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

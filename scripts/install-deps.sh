@@ -1,22 +1,53 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever Debian 12 packages the build, the tests and the program need and are missing,
-# and those named as arguments (the screenshot scripts' tools).
+# Installs, with apt-get, whatever Debian 12 packages a profile needs and are missing, and those named after it
+# (the screenshot scripts' tools).
+#
+#   bash scripts/install-deps.sh [PROFILE] [PACKAGE...]
+#
+#   run      building and starting the programs (scripts/run.sh)
+#   windows  the Windows cross build, its tests under Wine and its installer (the windows-cross preset)
+#   test     every test of scripts/test.sh: run's and windows' packages, GoogleTest, the fuzzers, the format check
+#   bench    the benchmarks and the command line they time (the bench preset, bench/run_benchmark.py)
+#   all      all of these, also without a profile
 set -euo pipefail
 
-packages=(
+build=(
     g++ make cmake pkg-config            # the build
     libcli11-dev                         # the command line's option parser
-    libgtest-dev libgmock-dev            # the tests
-    libbenchmark-dev python3 time        # the benchmarks
+)
+desktop=(
     qt6-base-dev fonts-dejavu-core       # the desktop program and the font its dialogs are laid out in
-    clang libclang-rt-14-dev             # the fuzzers (libFuzzer with the sanitizers)
-    clang-format                         # the format check
+)
+windows=(
     g++-mingw-w64-x86-64-posix           # the Windows cross build (mingw-w64, posix threads)
     googletest                           # GoogleTest's sources, compiled for Windows
     wine64 wine                          # the Windows tests, run under Wine
     xvfb                                 # the virtual X screen of the Windows dialog tests
     nsis                                 # the Windows installer (makensis)
 )
+test=(
+    libgtest-dev libgmock-dev            # the tests
+    clang libclang-rt-14-dev             # the fuzzers (libFuzzer with the sanitizers)
+    clang-format                         # the format check
+)
+bench=(
+    libbenchmark-dev python3 time        # the benchmarks
+)
+
+profile=all
+case ${1:-} in
+    run | windows | test | bench | all)
+        profile=$1
+        shift
+        ;;
+esac
+case $profile in
+    run) packages=("${build[@]}" "${desktop[@]}") ;;
+    windows) packages=("${build[@]}" "${windows[@]}") ;;
+    test) packages=("${build[@]}" "${desktop[@]}" "${windows[@]}" "${test[@]}") ;;
+    bench) packages=("${build[@]}" "${bench[@]}") ;;
+    all) packages=("${build[@]}" "${desktop[@]}" "${windows[@]}" "${test[@]}" "${bench[@]}") ;;
+esac
 packages+=("$@")
 
 missing=()

@@ -7,15 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! command -v chromium >/dev/null; then
-    sudo=$([[ $(id -u) -ne 0 ]] && echo sudo || true)
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends chromium
-fi
+bash scripts/install-deps.sh run chromium
 
 program=${1:-build/bin/tallyforge-cli}
 if [[ ! -x $program ]]; then
-    bash scripts/install-deps.sh
     cmake --preset dev
     cmake --build --preset dev --target tallyforge-cli -j"$(nproc)"
     program=build/bin/tallyforge-cli

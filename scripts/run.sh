@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the programs and starts the desktop dialog. Without a display it converts
-# the example study with the command line instead and says where the task file went.
+# Installs what building and starting the programs needs and is missing, builds them and starts the desktop
+# dialog. Without a display it converts the example study with the command line instead and says where the
+# task file went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake --preset dev
 cmake --build --preset dev -j"$(nproc)" --target tallyforge-cli tallyforge
 

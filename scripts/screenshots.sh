@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 # What the build and the pictures need: a virtual screen, a window manager, and tools to work the
 # dialogs and capture them.
-bash scripts/install-deps.sh xvfb xauth x11-utils imagemagick xdotool metacity
+bash scripts/install-deps.sh run xvfb xauth x11-utils imagemagick xdotool metacity
 
 program=${1:-build/bin/tallyforge}
 if [[ ! -x $program ]]; then
@@ -28,6 +28,7 @@ cleanup() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    sh scripts/virtual_screen.sh stop "$work/screen"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,14 +37,8 @@ trap cleanup EXIT
 mkdir "$work/examples"
 cp examples/design_v2.csv examples/answers_positions.csv "$work/examples/"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -wr -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.2
-done
+DISPLAY=$(sh scripts/virtual_screen.sh start "$work/screen" -screen 0 1280x800x24 -wr)
+export DISPLAY
 # A window manager that draws the title bar with the buttons each window asks for (the Motif hints).
 metacity --compositor=none >/dev/null 2>&1 &
 pids+=($!)

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 jobs=$(nproc)
 
 echo "== format check"
@@ -32,13 +32,8 @@ windows_start=$SECONDS
 # Wine keeps its prefix in the build folder (made at configure time); the dialog tests' virtual X screen is
 # started by the tests themselves (cmake/wine_run.sh). HOME must be set.
 export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
-stop_wine() {
-    local server=/usr/lib/wine/wineserver64
-    [[ -x $server ]] || server=$(command -v wineserver || true)
-    if [[ -n $server && -d build-windows/wine-prefix ]]; then
-        WINEPREFIX=$PWD/build-windows/wine-prefix "$server" -k 2>/dev/null || true
-    fi
-    sh cmake/xvfb_display.sh stop build-windows/xvfb
+stop_wine() {  # the Wine server of the comparison below, and the screen should a test have left it
+    sh scripts/virtual_screen.sh stop build-windows/xvfb build-windows/wine-prefix
 }
 trap 'rm -f "$summary"; stop_wine' EXIT
 cmake --preset windows-cross

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 # The dialogs' font and the title bar's symbols (see below), a virtual screen, and tools to work the dialogs
 # and capture them.
-bash scripts/install-deps.sh xvfb x11-utils imagemagick xdotool fonts-urw-base35 fonts-wine
+bash scripts/install-deps.sh windows x11-utils imagemagick xdotool fonts-urw-base35 fonts-wine
 
 program=${1:-build-windows/bin/tallyforge.exe}
 if [[ ! -f $program ]]; then
@@ -23,8 +23,8 @@ if [[ ! -f $program ]]; then
     program=build-windows/bin/tallyforge.exe
 fi
 program=$(realpath "$program")
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+wine=$(sh scripts/virtual_screen.sh wine)
+wineserver=$(sh scripts/virtual_screen.sh wineserver)
 images=$PWD/docs/images
 mkdir -p "$images"
 
@@ -32,23 +32,14 @@ work=$(mktemp -d)
 export WINEPREFIX=${WINEPREFIX:-$work/prefix}
 export WINEDEBUG=-all
 export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
-xvfb=
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    sh scripts/virtual_screen.sh stop "$work/screen" "$WINEPREFIX"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(tr -d '\n' <"$work/display")
+DISPLAY=$(sh scripts/virtual_screen.sh start "$work/screen" -screen 0 1280x800x24)
+export DISPLAY
 
 # A prefix of the program's own, made quietly, in which Wine draws the windows' frames itself, as Windows
 # does. The templates' font, MS Shell Dlg, is Tahoma on Windows, whose metrics the labels are made for; Wine

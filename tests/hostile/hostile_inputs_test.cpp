@@ -2,14 +2,11 @@
 // numbers and counts, binary garbage, folders and vanishing or unreadable files. Each must end in the
 // reader's message, never in a crash, a hang, a partial result or memory far beyond the input's size.
 
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +16,8 @@
 #include "convert/conversion_request.h"
 #include "design/design_loader.h"
 #include "files/input_file.h"
+#include "hostile/hostile_readers.h"
 #include "respondents/respondent_reader.h"
-#include "support/platform.h"
-#include "support/unprivileged_test.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 #include "text/text_ops.h"
@@ -30,8 +26,14 @@ namespace tallyforge {
 namespace {
 
 using testing::Exists;
+using testing::ExpectBothReadersRefuse;
+using testing::HostileOutput;
+using testing::Load;
+using testing::Only;
+using testing::ReadAnswers;
 using testing::ReadBytes;
 using testing::RecordingUi;
+using testing::Request;
 using testing::TempDir;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,49 +82,6 @@ std::optional<std::int64_t> PeakGrowth(Work&& work) {
 }
 
 constexpr std::int64_t kMemoryFactor = 8;
-
-// Runs the respondent reader; the records, or nothing after the abort.
-std::optional<RespondentList> ReadAnswers(RecordingUi& ui, const std::u16string& path,
-                                          Delimiter delimiter = Delimiter::Comma) {
-    try {
-        return ReadRespondentFile(ui, path, DelimiterChars(delimiter));
-    } catch (const ConversionAborted&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<Design> Load(RecordingUi& ui, const std::u16string& path) {
-    try {
-        return LoadDesign(ui, path).design;
-    } catch (const ConversionAborted&) {
-        return std::nullopt;
-    }
-}
-
-// A conversion with commas, best and worst answers, and answers as positions.
-ConversionRequest Request(const std::u16string& designPath, const std::u16string& respondentPath,
-                          const std::u16string& outputPath) {
-    ConversionRequest request;
-    request.designPath = designPath;
-    request.respondentPath = respondentPath;
-    request.outputPath = outputPath;
-    return request;
-}
-
-std::u16string Only(const RecordingUi& ui) {
-    EXPECT_EQ(ui.messages.size(), 1u);
-    return ui.messages.empty() ? std::u16string() : ui.messages.front();
-}
-
-// The design loader and the respondent reader each end in this one message for the path.
-void ExpectBothReadersRefuse(const std::u16string& path, const std::u16string& message) {
-    RecordingUi designUi;
-    EXPECT_FALSE(Load(designUi, path));
-    EXPECT_EQ(Only(designUi), message);
-    RecordingUi answersUi;
-    EXPECT_FALSE(ReadAnswers(answersUi, path));
-    EXPECT_EQ(Only(answersUi), message);
-}
 
 // Reads the file, with commas, without a message; the peak memory may grow by a few times the file's size.
 RespondentList ReadWithinMemory(const TempDir& dir, std::string text) {
@@ -360,8 +319,8 @@ TEST(HostileInputs, FolderInPlaceOfAFileIsRefusedWhenOpened) {
 // The readers test that the file exists and then open it. A file that is gone before the test gives the
 // "does not exist" message; one that goes in between makes the opening fail with "was not found", which
 // the reader shows as its one message. The window between the two cannot be hit on purpose from outside,
-// so the first test covers each side deterministically and the second races a thread against the reader
-// and only demands that every outcome is one of the three well-formed ones.
+// so the first test covers each side deterministically and the second (hostile_inputs_posix_test.cpp)
+// races a thread against the reader and only demands that every outcome is one of the three well-formed ones.
 TEST(HostileInputs, FileThatDisappearsGivesOneMessage) {
     const TempDir dir;
     const std::u16string path = dir.Write("answers.csv", "1,1,1\n");
@@ -384,78 +343,6 @@ TEST(HostileInputs, FileThatDisappearsGivesOneMessage) {
     }
 }
 
-TEST(HostileInputs, FileDisappearingWhileReadersRunNeverGivesAPartialResult) {
-    TALLYFORGE_SKIP_WITHOUT(testing::Need::NamesFreedOnDeletion);
-    const TempDir dir;
-    const std::string target = dir.Path() + "/answers.csv";
-    const std::string staging = dir.Path() + "/staging.csv";
-    std::atomic<bool> stop{false};
-    std::thread churn([&] {
-        // Whole files appear by rename, so the reader sees the complete file or none.
-        for (int round = 0; round < 200'000 && !stop; ++round) {
-            {
-                std::ofstream out(staging, std::ios::trunc);
-                out << "1,1,1\n2,1,2\n";
-            }
-            std::error_code ignored;
-            std::filesystem::rename(staging, target, ignored);
-            std::filesystem::remove(target, ignored);
-        }
-    });
-    const std::u16string path = FromUtf8(target);
-    const std::u16string missing = u"The respondent data file does not exist.";
-    const std::u16string notFound = path + u" was not found.";
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        RecordingUi ui;
-        const auto list = ReadAnswers(ui, path);
-        if (list) {
-            ASSERT_TRUE(ui.messages.empty());
-            ASSERT_EQ(list->GetCount(), 2);
-        } else {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            ASSERT_TRUE(ui.messages[0] == missing || ui.messages[0] == notFound) << ToUtf8(ui.messages[0]);
-        }
-    }
-    stop = true;
-    churn.join();
-}
-
-TEST(HostileInputs, UnreadableFileIsReportedAsAccessDenied) {
-    TALLYFORGE_SKIP_WITHOUT(testing::Need::UnprivilegedUser);
-    const TempDir dir;
-    testing::MakeReachable(dir.Path());
-    const std::u16string path = dir.Write("locked.csv", "1,1,1\n");
-    std::filesystem::permissions(testing::NativePath(path), std::filesystem::perms::none);
-    testing::RunUnprivileged([&] { ExpectBothReadersRefuse(path, u"Access to " + path + u" was denied."); });
-}
-
-// A valid conversion whose task file cannot be created or written.
-class HostileOutput : public ::testing::Test {
-protected:
-    bool Convert(RecordingUi& ui, const std::u16string& output) {
-        return BuildTaskFile(ui, Request(designPath, answersPath, output)).has_value();
-    }
-    TempDir dir;
-    std::u16string designPath = dir.Write("design.txt", "1 1 2 3 0 1 2\n");
-    std::u16string answersPath = dir.Write("answers.csv", "7,1,1,2\n");
-};
-
-TEST_F(HostileOutput, FolderWithoutWritePermission) {
-    TALLYFORGE_SKIP_WITHOUT(testing::Need::UnprivilegedUser);
-    testing::MakeReachable(dir.Path());
-    const std::string folder = dir.Path() + "/readonly";
-    ASSERT_TRUE(testing::MakeFolder(FromUtf8(folder)));
-    std::filesystem::permissions(testing::NativePath(FromUtf8(folder)),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    testing::RunUnprivileged([&] {
-        RecordingUi ui;
-        EXPECT_FALSE(Convert(ui, FromUtf8(folder + "/task.vek")));
-        EXPECT_EQ(Only(ui), u"Could not create the .vek file.");
-    });
-}
-
 TEST_F(HostileOutput, PathUnderAFile) {
     // A folder that is a file refuses creation for root as well (ENOTDIR).
     const std::u16string file = dir.Write("plain.txt", "keep");
@@ -469,16 +356,6 @@ TEST_F(HostileOutput, FolderAsOutputPath) {
     RecordingUi ui;
     EXPECT_FALSE(Convert(ui, FromUtf8(dir.Path())));
     EXPECT_EQ(Only(ui), u"Could not create the .vek file.");
-}
-
-TEST_F(HostileOutput, FullDiskIsReportedAsAWriteError) {
-    TALLYFORGE_SKIP_WITHOUT(testing::Need::DevFull);
-    if (!Exists(u"/dev/full")) {
-        GTEST_SKIP() << "no /dev/full on this system";
-    }
-    RecordingUi ui;
-    EXPECT_FALSE(Convert(ui, u"/dev/full"));
-    EXPECT_EQ(Only(ui), u"An error occurred while writing the .vek file.");
 }
 
 }  // namespace

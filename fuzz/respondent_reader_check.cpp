@@ -1,0 +1,62 @@
+// The respondent reader's check: one message and no records on failure, none on success, records that the
+// lines can hold.
+
+#include "fuzz/fuzz_checks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz/check_support.h"
+#include "respondents/respondent.h"
+#include "respondents/respondent_reader.h"
+#include "testing/descriptors.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
+
+namespace tallyforge::fuzz {
+
+using testing::CountOpenDescriptors;
+using testing::RecordingUi;
+using testing::TempDir;
+
+Finding CheckRespondentReader(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    constexpr Delimiter kDelimiters[] = {Delimiter::Comma, Delimiter::Semicolon, Delimiter::Whitespace};
+    const std::u16string_view delimiters = DelimiterChars(kDelimiters[static_cast<unsigned char>(input[0]) % 3]);
+    const std::string_view content = input.substr(1);
+    const std::u16string path = dir.Write("answers.txt", content);
+
+    RecordingUi ui;
+    const int descriptors = CountOpenDescriptors();
+    std::optional<RespondentList> list;
+    if (Finding finding = RunReaderOnce(list, [&] { return ReadRespondentFile(ui, path, delimiters); });
+        !finding.empty()) {
+        return finding;
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (!list) {
+        return CheckMessages(ui, 1, {kRespondentTemplates, kFileErrorTemplates});
+    }
+    if (Finding finding = CheckMessages(ui, 0, {kRespondentTemplates}); !finding.empty()) {
+        return finding;
+    }
+    const auto lines = static_cast<std::int64_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+    if (list->GetCount() > lines) {
+        return "more records than lines";
+    }
+    for (std::int32_t r = 0; r < list->GetCount(); ++r) {
+        if (list->At(r).answers.empty()) {
+            return "a record without answers";
+        }
+    }
+    return {};
+}
+
+}  // namespace tallyforge::fuzz

@@ -1,0 +1,196 @@
+// The scores' and the long export's check, against a conversion of the same files.
+
+#include "fuzz/fuzz_checks.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/best_worst_scores.h"
+#include "analysis/long_export.h"
+#include "analysis/scores_report.h"
+#include "base/encoding.h"
+#include "convert/conversion_job.h"
+#include "fuzz/check_support.h"
+#include "testing/descriptors.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
+#include "text/text_ops.h"
+
+namespace tallyforge::fuzz {
+
+namespace {
+
+using testing::CountOpenDescriptors;
+using testing::RecordingUi;
+using testing::TempDir;
+
+// Every number of the scores is finite, the probability scale sums to 100, and the counts add up.
+Finding CheckScoresShape(const BestWorstScores& scores, std::int64_t tasks) {
+    double scaleSum = 0;
+    bool anyScale = false;
+    for (const ItemScore& item : scores.items) {
+        for (const std::optional<double>& value :
+             {item.standardized, item.estimate, item.standardError, item.zeroCentred, item.probabilityScale}) {
+            if (value && !std::isfinite(*value)) {
+                return "a score that is not a finite number";
+            }
+        }
+        if (item.estimate.has_value() != item.zeroCentred.has_value()) {
+            return "a zero-centred score without an estimate, or an estimate without one";
+        }
+        if (item.best > item.shown || item.worst > item.shown) {
+            return "an item picked more often than it was shown";
+        }
+        if (item.probabilityScale) {
+            scaleSum += *item.probabilityScale;
+            anyScale = true;
+        }
+    }
+    if (anyScale && std::abs(scaleSum - 100) > 1e-6) {
+        return "the probability scale does not sum to 100";
+    }
+    if (!scores.model.converged) {
+        for (const ItemScore& item : scores.items) {
+            if (item.estimate) {
+                return "an estimate from a fit that did not converge";
+            }
+        }
+    }
+    if (scores.model.tasks + scores.study.tasksWithoutChoice != tasks || scores.study.tasks != tasks) {
+        return "the scores do not count the task file's tasks";
+    }
+    const std::string json = ScoresJson(scores);
+    if (json.empty() || json.front() != '{' || json.substr(json.size() - 2) != "}\n") {
+        return "the JSON report is not one object";
+    }
+    ScoresText(scores);
+    ScoresCsv(scores);
+    ScoresHtml(scores, ReportContext{});
+    return {};
+}
+
+constexpr std::int32_t kLargestScoredItems = 1 << 16;
+
+// Lines of the export: a header, then per row its fields, as many as the header's.
+Finding CheckExportText(const std::string& bytes, std::int64_t rows) {
+    std::size_t fields = 0;
+    std::size_t fieldsNow = 1;
+    std::int64_t lines = 0;
+    for (const char c : bytes) {
+        if (c == ',') {
+            ++fieldsNow;
+        } else if (c == '\n') {
+            if (lines == 0) {
+                fields = fieldsNow;
+            } else if (fieldsNow != fields) {
+                return "an export row with another number of fields than the header";
+            }
+            ++lines;
+            fieldsNow = 1;
+        } else if (lines > 0 && !(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) {
+            return "an export row with a byte that is not a digit, minus sign, letter or comma";
+        }
+    }
+    if (lines != rows + 1) {
+        return "the export has " + std::to_string(lines) + " lines, expected " + std::to_string(rows + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    const FuzzedStudy study = WriteFuzzedStudy(input, dir);
+    ConversionRequest request = study.request;
+    {
+        const ConversionPlan plan = ReadInputsAhead(request.designPath, request.respondentPath,
+                                                    DelimiterChars(request.delimiter), study.confirmControl);
+        const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(plan, study.bestAndWorst);
+        if (expected && expected->huge) {
+            return {};  // a legitimate but huge export: nothing to learn from writing it
+        }
+        for (std::int32_t v = 0; plan.design && v < plan.design->GetVersionCount(); ++v) {
+            if (plan.design->VersionAt(v).GetNumItems() > kLargestScoredItems) {
+                return {};  // a legitimate but huge table of items, and an export header to match
+            }
+        }
+    }
+
+    // The conversion of the same files is the reference: the scores must refuse exactly what it refuses.
+    request.outputPath = dir.File("task.vek");
+    RecordingUi conversionUi;
+    ScriptConfirmation(conversionUi, study.confirmControl);
+    const std::optional<ConversionSummary> conversion = BuildTaskFile(conversionUi, request);
+
+    const int descriptors = CountOpenDescriptors();
+    RecordingUi ui;
+    ScriptConfirmation(ui, study.confirmControl);
+    std::optional<BestWorstScores> scores;
+    try {
+        scores = ScoreStudy(ui, request);
+    } catch (const std::exception& error) {
+        return std::string("the scores let an exception through: ") + error.what();
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (scores.has_value() != conversion.has_value() || ui.messages != conversionUi.messages) {
+        return "the scores and the conversion disagree about the study";
+    }
+    if (scores) {
+        if (Finding finding = CheckScoresShape(*scores, conversion->tasksWritten); !finding.empty()) {
+            return finding;
+        }
+    }
+
+    request.outputPath = dir.File("long.csv");
+    ::unlink(ToUtf8(request.outputPath).c_str());
+    if (study.outputCase == OutputCase::SameAsInput) {
+        request.outputPath = (study.control & 1) != 0 ? request.designPath : request.respondentPath;
+    } else if (study.outputCase == OutputCase::UnderAFile) {
+        request.outputPath = request.respondentPath + u"/long.csv";
+    }
+    RecordingUi exportUi;
+    ScriptConfirmation(exportUi, study.confirmControl);
+    std::optional<ExportSummary> exported;
+    try {
+        exported = ExportStudy(exportUi, request);
+    } catch (const std::exception& error) {
+        return std::string("the export let an exception through: ") + error.what();
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (testing::ReadBytes(request.designPath) != study.designBytes ||
+        testing::ReadBytes(request.respondentPath) != study.respondentBytes) {
+        return "the export changed an input file";
+    }
+    if (!conversion) {
+        return exported ? "the export wrote a study that the conversion refuses" : Finding();
+    }
+    if (study.outputCase == OutputCase::SameAsInput || study.outputCase == OutputCase::UnderAFile) {
+        const std::u16string_view want =
+            study.outputCase == OutputCase::SameAsInput ? messages::kResultIsAnInput : messages::kResultNotCreated;
+        return !exported && exportUi.messages == std::vector<std::u16string>{std::u16string(want)}
+                   ? Finding()
+                   : "the export did not refuse its output path with the right message";
+    }
+    if (!exported || !exportUi.messages.empty()) {
+        return "the export failed on a study that the conversion writes";
+    }
+    if (exported->tasks + exported->tasksLeftOut != conversion->tasksWritten) {
+        return "the export does not account for every task of the task file";
+    }
+    return CheckExportText(testing::ReadBytes(request.outputPath), exported->rows);
+}
+
+}  // namespace tallyforge::fuzz

@@ -1,0 +1,103 @@
+// The study check's check, against a conversion of the same files.
+
+#include "fuzz/fuzz_checks.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/encoding.h"
+#include "check/study_check.h"
+#include "convert/conversion_job.h"
+#include "fuzz/check_support.h"
+#include "testing/descriptors.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
+
+namespace tallyforge::fuzz {
+
+using testing::CountOpenDescriptors;
+using testing::RecordingUi;
+using testing::TempDir;
+
+Finding CheckStudyCheck(std::string_view input, const TempDir& dir) {
+    if (input.empty()) {
+        return {};
+    }
+    const FuzzedStudy study = WriteFuzzedStudy(input, dir);
+    ConversionRequest request = study.request;
+    request.outputPath = dir.File("task.vek");
+    ::unlink(ToUtf8(request.outputPath).c_str());
+    if (const std::optional<ExpectedTaskFile> expected = ExpectTaskFile(study); expected && expected->huge) {
+        return {};  // the conversion to compare with would only write a huge file
+    }
+
+    RecordingUi conversionUi;
+    ScriptConfirmation(conversionUi, study.confirmControl);
+    const std::optional<ConversionSummary> converted = BuildTaskFile(conversionUi, request);
+
+    RecordingUi checkUi;
+    ScriptConfirmation(checkUi, study.confirmControl);
+    constexpr std::size_t kCap = 3;  // small, so that the caps are met often
+    const int descriptors = CountOpenDescriptors();
+    std::optional<CheckReport> report;
+    try {
+        report = CheckStudy(checkUi, request, kCap);
+    } catch (const std::exception& error) {
+        return std::string("the check let an exception through: ") + error.what();
+    }
+    if (Finding finding = CheckDescriptors(descriptors); !finding.empty()) {
+        return finding;
+    }
+    if (testing::Exists(request.outputPath) && !converted) {
+        return "a failed conversion left a task file behind";
+    }
+    if (!report) {
+        // The files could not be read at all: the check tells exactly what the conversion told.
+        if (converted) {
+            return "the check could not read files that the conversion converted";
+        }
+        if (checkUi.messages != conversionUi.messages) {
+            return "the check and the conversion told different messages: '" +
+                   Narrow(checkUi.messages.empty() ? u"" : checkUi.messages.front()) + "' and '" +
+                   Narrow(conversionUi.messages.empty() ? u"" : conversionUi.messages.front()) + "'";
+        }
+        return {};
+    }
+    if (!checkUi.messages.empty()) {
+        return "a check that produced a report also showed a message: " + Narrow(checkUi.messages.front());
+    }
+    const auto stops = std::count_if(report->errors.begin(), report->errors.end(),
+                                     [](const CheckError& error) { return error.stopsConversion; });
+    if (converted) {
+        return report->errors.empty() ? Finding() : "the check found an error in files that convert";
+    }
+    if (stops != 1) {
+        return "a conversion failed, but the check marks " + std::to_string(stops) + " errors as its stop";
+    }
+    const auto stop = std::find_if(report->errors.begin(), report->errors.end(),
+                                   [](const CheckError& error) { return error.stopsConversion; });
+    if (conversionUi.messages.size() != 1 || conversionUi.messages.front() != stop->message) {
+        return "the error marked as the conversion's stop is '" + Narrow(stop->message) +
+               "', but the conversion said '" +
+               Narrow(conversionUi.messages.empty() ? u"" : conversionUi.messages.front()) + "'";
+    }
+    std::map<CheckErrorKind, std::size_t> kept;
+    for (std::size_t i = 0; i < report->errors.size(); ++i) {
+        const CheckError& error = report->errors[i];
+        if (++kept[error.kind] > kCap) {
+            return "more errors of one kind were kept than the cap";
+        }
+        if (i > 0 && error.line && (!report->errors[i - 1].line || *report->errors[i - 1].line > *error.line)) {
+            return "the errors are not in line order";
+        }
+    }
+    return {};
+}
+
+}  // namespace tallyforge::fuzz
