@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/encoding.h"
+#include "base/failure.h"
 #include "check/study_check.h"
 #include "convert/conversion_job.h"
 #include "fuzz/check_support.h"
@@ -24,6 +25,40 @@ namespace tallyforge::fuzz {
 using testing::CountOpenDescriptors;
 using testing::RecordingUi;
 using testing::TempDir;
+
+namespace {
+
+bool SameWarning(const CheckWarning& a, const CheckWarning& b) {
+    return a.kind == b.kind && a.line == b.line && a.respondent == b.respondent && a.version == b.version &&
+           a.set == b.set && a.message == b.message;
+}
+
+// The warnings and hints of a study already read, as scores takes them, must be the check's of its files.
+Finding CompareWithStudyInMemory(const FuzzedStudy& study, const ConversionRequest& request, const CheckReport& report,
+                                 std::size_t cap) {
+    RecordingUi ui;
+    ScriptConfirmation(ui, study.confirmControl);
+    const std::optional<Study> read = RunJob(ui, [&] { return ReadAndCheckStudy(ui, request); });
+    if (!read) {
+        return "a study that converts could not be read again";
+    }
+    const CheckFindings findings = CheckLoadedStudy(*read, request, cap);
+    if (!std::equal(findings.warnings.begin(), findings.warnings.end(), report.warnings.begin(), report.warnings.end(),
+                    SameWarning)) {
+        return "the warnings of the study in memory differ from the check's of its files";
+    }
+    if (findings.warningTotals != report.warningTotals) {
+        return "the warning totals of the study in memory differ from the check's of its files";
+    }
+    if (!std::equal(
+            findings.hints.begin(), findings.hints.end(), report.hints.begin(), report.hints.end(),
+            [](const CheckHint& a, const CheckHint& b) { return a.kind == b.kind && a.message == b.message; })) {
+        return "the hints of the study in memory differ from the check's of its files";
+    }
+    return {};
+}
+
+}  // namespace
 
 Finding CheckStudyCheck(std::string_view input, const TempDir& dir) {
     if (input.empty()) {
@@ -75,7 +110,10 @@ Finding CheckStudyCheck(std::string_view input, const TempDir& dir) {
     const auto stops = std::count_if(report->errors.begin(), report->errors.end(),
                                      [](const CheckError& error) { return error.stopsConversion; });
     if (converted) {
-        return report->errors.empty() ? Finding() : "the check found an error in files that convert";
+        if (!report->errors.empty()) {
+            return "the check found an error in files that convert";
+        }
+        return CompareWithStudyInMemory(study, request, *report, kCap);
     }
     if (stops != 1) {
         return "a conversion failed, but the check marks " + std::to_string(stops) + " errors as its stop";
