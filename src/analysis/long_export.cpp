@@ -94,12 +94,12 @@ public:
         : file(output),
           design(studyDesign),
           tasksPerSet(perSet),
-          width(std::max<std::int64_t>(std::int64_t{LargestItemCount(studyDesign)} - 1, 0)),
+          studyColumns(std::max<std::int64_t>(std::int64_t{LargestItemCount(studyDesign)} - 1, 0)),
           compositions(studyDesign.GetVersionCount(), composedBytes) {}
 
     void Header() {
         std::string names = "respondent,version,set,task,kind,position,item,sign,chosen";
-        for (std::int64_t k = 1; k <= width; ++k) {
+        for (std::int64_t k = 1; k <= studyColumns; ++k) {
             names += ",i";
             Append(names, k);
             if (names.size() > kLongestComposedRow) {
@@ -124,7 +124,7 @@ public:
 
         const DesignVersion& version = design.VersionAt(versionIndex);
         const auto tasks = static_cast<std::int32_t>(chosen.size());
-        if (2 * width + 40 > kLongestComposedRow) {
+        if (2 * studyColumns + 40 > kLongestComposedRow) {
             for (std::int32_t t = 0; t < tasks; ++t) {
                 if (chosen[static_cast<std::size_t>(t)] != 0) {
                     StreamRows(version, t / tasksPerSet, t % tasksPerSet, chosen[static_cast<std::size_t>(t)]);
@@ -206,7 +206,7 @@ private:
 
     // Appends the item columns, calling flush whenever the text grows long.
     template <class Flush>
-    void ItemColumns(std::string& out, std::int64_t column, int kind, Flush&& flush) const {
+    void AppendItemColumns(std::string& out, std::int64_t column, int kind, Flush&& flush) const {
         const auto zeros = [&](std::int64_t count) {
             const std::string_view run = ZeroRun();
             while (count > 0) {
@@ -217,11 +217,11 @@ private:
             }
         };
         if (column == 0) {
-            zeros(width);
+            zeros(studyColumns);
         } else {
             zeros(column - 1);
             out += kind == 1 ? ",-1" : ",1";
-            zeros(width - column);
+            zeros(studyColumns - column);
         }
         out += '\n';
     }
@@ -229,14 +229,14 @@ private:
     // Appends the rows of one task.
     void AppendTask(ComposedRows& rows, const DesignVersion& version, std::int32_t setIndex, int kind) const {
         const DesignSet& set = version.GetSet(setIndex);
-        const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
+        const std::int64_t versionColumns = ItemColumns(version);
         for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
             rows.text.append(rows.prefixLength, ',');
             const std::size_t start = rows.text.size();
             RowStart(rows.text, setIndex, j + 1, set.ItemAt(j), kind);
             rows.chosenAt.push_back(rows.rowStart.back() + rows.text.size() - start);
             rows.text += '0';
-            ItemColumns(rows.text, ItemColumn(set.ItemAt(j), versionWidth), kind, [] {});
+            AppendItemColumns(rows.text, ItemColumn(set.ItemAt(j), versionColumns), kind, [] {});
             rows.rowStart.push_back(rows.rowStart.back() + rows.text.size() - start);
         }
     }
@@ -247,7 +247,7 @@ private:
         const std::uint64_t bytes = static_cast<std::uint64_t>(version.GetNumSets()) *
                                     static_cast<std::uint64_t>(tasksPerSet) *
                                     static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)) *
-                                    static_cast<std::uint64_t>(2 * width + 40 + 24);
+                                    static_cast<std::uint64_t>(2 * studyColumns + 40 + 24);
         ComposedRows* rows = compositions.Get(
             versionIndex, [&] { return std::optional<std::uint64_t>(bytes); },
             [&](ComposedRows& composed) {
@@ -266,12 +266,12 @@ private:
     // Rows too long to compose: each written in pieces.
     void StreamRows(const DesignVersion& version, std::int32_t setIndex, int kind, std::int32_t chosen) {
         const DesignSet& set = version.GetSet(setIndex);
-        const std::int64_t versionWidth = std::int64_t{version.GetNumItems()} - 1;
+        const std::int64_t versionColumns = ItemColumns(version);
         for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
             buffer.assign(prefix);
             RowStart(buffer, setIndex, j + 1, set.ItemAt(j), kind);
             buffer += j + 1 == chosen ? '1' : '0';
-            ItemColumns(buffer, ItemColumn(set.ItemAt(j), versionWidth), kind, [&] {
+            AppendItemColumns(buffer, ItemColumn(set.ItemAt(j), versionColumns), kind, [&] {
                 if (static_cast<std::int64_t>(buffer.size()) > kLongestComposedRow) {
                     file.WriteBytes(buffer);
                     buffer.clear();
@@ -284,7 +284,7 @@ private:
     OutputTextFile& file;
     const Design& design;
     int tasksPerSet;
-    std::int64_t width;  // the study's item columns: one less than the largest number of items
+    std::int64_t studyColumns;  // the study's item columns: one less than the largest number of items
     VersionCompositions<ComposedRows> compositions;
     std::array<char, 32> prefixDigits{};
     std::string_view prefix;  // the respondent's "respondent,version,", in prefixDigits
