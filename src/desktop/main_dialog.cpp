@@ -87,4 +87,15 @@ void MainDialog::Build() {
     }
 }
 
+void MainDialog::Browse(int buttonId) {
+    for (const BrowseButton& browse : kBrowseButtons) {
+        if (browse.button != buttonId) {
+            continue;
+        }
+        if (const std::optional<std::u16string> path = controls.ChooseFile()) {
+            controls.SetPathText(browse.box, *path);
+        }
+    }
+}
+
 }  // namespace tallyforge

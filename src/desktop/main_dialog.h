@@ -27,6 +27,9 @@ public:
 
     // The text of a path box (kDesignPathId, kRespondentPathId, kOutputPathId), exactly as it stands.
     virtual std::u16string PathText(int boxId) const = 0;
+    virtual void SetPathText(int boxId, const std::u16string& text) = 0;
+    // The path the user names in the platform's file-open dialog over the main dialog; nothing for Cancel.
+    virtual std::optional<std::u16string> ChooseFile() = 0;
     // The index of the checked button of the radio group that starts at firstId, -1 when none is checked.
     virtual std::int32_t CheckedRadio(int firstId) const = 0;
     // Checks the button at index and clears the other; -1 clears both.
@@ -55,6 +58,8 @@ public:
     void UpdateFormatHint();
     // Runs one conversion with the values of the controls, then asks whether to close.
     void Build();
+    // A Browse button (kBrowseButtons): the file the user names replaces the text of its path box.
+    void Browse(int buttonId);
     // The request that the controls stand for, the radio groups read first; the paths exactly as typed.
     ConversionRequest ReadRequest();
 

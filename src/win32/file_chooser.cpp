@@ -8,7 +8,7 @@
 
 namespace tallyforge {
 
-std::optional<std::u16string> OpenFileDialog::ChooseFile(HWND owner) {
+std::optional<std::u16string> FileOpenDialog::ChooseFile(HWND owner) {
     // Room for the longest path the wide functions take.
     std::vector<wchar_t> path(kMaxWindowsPath + 1, L'\0');
     OPENFILENAMEW request{};

@@ -1,7 +1,8 @@
 #include <windows.h>
 
-#include "win32/program.h"
+#include "win32/converter_app.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
-    return tallyforge::RunProgram();
+    tallyforge::CConverterApp app;
+    return app.Run();
 }

@@ -1,26 +1,23 @@
 #include "win32/win32_user_interaction.h"
 
 #include "files/windows_path.h"
-#include "win32/verify_window.h"
+#include "win32/verify_params_dlg.h"
 
 namespace tallyforge {
 
+namespace {
+
+HWND HandleOf(const DialogWindow* dialog) {
+    return dialog != nullptr ? dialog->Handle() : nullptr;
+}
+
+}  // namespace
+
 Win32UserInteraction::Win32UserInteraction(std::u16string title) : caption(ToWide(title)) {}
-
-HWND Win32UserInteraction::Owner() const {
-    return ownerDialog != nullptr ? ownerDialog->Handle() : nullptr;
-}
-
-HWND Win32UserInteraction::BoxOwner() const {
-    if (openVerifyDialog != nullptr && openVerifyDialog->Handle() != nullptr) {
-        return openVerifyDialog->Handle();
-    }
-    return Owner();
-}
 
 int Win32UserInteraction::Box(const std::u16string& text, UINT buttons) const {
     // The core has cut descriptions to their shown length already.
-    return ::MessageBoxW(BoxOwner(), ToWide(text).c_str(), caption.c_str(), buttons | MB_ICONWARNING);
+    return ::MessageBoxW(HandleOf(owners.Current()), ToWide(text).c_str(), caption.c_str(), buttons | MB_ICONWARNING);
 }
 
 void Win32UserInteraction::ShowMessage(const std::u16string& text) {
@@ -32,15 +29,13 @@ bool Win32UserInteraction::AskYesNo(const std::u16string& text) {
 }
 
 std::optional<std::int32_t> Win32UserInteraction::ConfirmDesignParams(const DesignParams& found) {
-    VerifyWindow dialog(*this, found);
-    const VerifyWindow* outer = openVerifyDialog;
-    openVerifyDialog = &dialog;
-    const bool confirmed = dialog.RunModal(Owner());
-    openVerifyDialog = outer;
-    if (!confirmed) {
+    CVerifyParamsDlg dialog(*this);
+    dialog.SetParams(found);
+    const BoxOwner<DialogWindow>::OpenDialog open(owners, dialog);
+    if (!dialog.RunModal(HandleOf(owners.MainDialog()))) {
         return std::nullopt;
     }
-    return dialog.Params().numItems;
+    return dialog.GetParams().numItems;
 }
 
 }  // namespace tallyforge

@@ -6,11 +6,11 @@
 #include <windows.h>
 
 #include "base/user_interaction.h"
+#include "desktop/box_owner.h"
 
 namespace tallyforge {
 
-class TemplateDialog;
-class VerifyWindow;
+class DialogWindow;
 
 class Win32UserInteraction : public UserInteraction {
 public:
@@ -18,7 +18,7 @@ public:
     explicit Win32UserInteraction(std::u16string caption);
 
     // The main dialog, over which every box and dialog is modal once it is open; it outlives this object.
-    void SetOwner(const TemplateDialog& owner) { ownerDialog = &owner; }
+    void SetOwner(DialogWindow& mainDialog) { owners.SetMainDialog(mainDialog); }
 
     // A warning box with one OK button.
     void ShowMessage(const std::u16string& text) override;
@@ -28,15 +28,10 @@ public:
     std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override;
 
 private:
-    HWND Owner() const;
-    // The window a box is modal over: the Verify Design Parameters dialog while it is open (it reports
-    // over itself), else the owner.
-    HWND BoxOwner() const;
     int Box(const std::u16string& text, UINT buttons) const;
 
     std::wstring caption;
-    const TemplateDialog* ownerDialog = nullptr;
-    const VerifyWindow* openVerifyDialog = nullptr;
+    BoxOwner<DialogWindow> owners;
 };
 
 }  // namespace tallyforge

@@ -1,10 +1,12 @@
 #pragma once
 
-// The dialogs' behaviour tests are written once, against these drivers, and run against every desktop
-// front end: each front end's test program implements OpenMainDialog and OpenVerifyDialog over its own
-// widgets. A driver acts as the user does (clicks, keys, typing, list selections), so that each front end's
-// own event handling is under test and not only the shared behaviour behind it.
+// The dialogs' and the user interaction's behaviour tests are written once, against these drivers, and run
+// against every desktop front end: each front end's test program implements OpenMainDialog,
+// OpenVerifyDialog and OpenUserInteraction over its own widgets. A driver acts as the user does (clicks,
+// keys, typing, list selections), so that each front end's own event handling is under test and not only
+// the shared behaviour behind it.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace tallyforge::testing {
 
-enum class Key { Enter, Escape, Tab, ShiftTab, Up, Down };
+enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down };
 
 class DialogDriver {
 public:
@@ -74,9 +76,42 @@ public:
     virtual void ClickSpin(bool up) = 0;
 };
 
+enum class BoxButton { Ok, Yes, No };
+
+// A message box as the user saw it while it was open.
+struct SeenBox {
+    bool opened = false;
+    std::u16string caption;
+    std::u16string text;
+    bool warningIcon = false;
+    std::vector<BoxButton> buttons;  // in the order Ok, Yes, No
+    // Modal over the main dialog, or over the Verify Design Parameters dialog: owned by it and blocking it.
+    bool overMainDialog = false;
+    bool overVerifyDialog = false;
+};
+
+// A front end's user interaction, with its main dialog open as the owner of every box and dialog.
+class UserInteractionDriver {
+public:
+    virtual ~UserInteractionDriver() = default;
+
+    virtual UserInteraction& Interaction() = 0;
+    // Once the next message box is open: notes what it shows, then presses `press`. Call it before the action
+    // that opens the box.
+    virtual void AnswerNextBox(BoxButton press, SeenBox& seen) = 0;
+    // Once the next Verify Design Parameters dialog is open: runs act, which must end it, while the dialog is
+    // modal; overMainDialog tells whether it is modal over the main dialog. Call it before the action that
+    // opens the dialog.
+    virtual void WhenVerifyOpens(std::function<void(VerifyDialogDriver& dialog, bool overMainDialog)> act) = 0;
+    // Whether the main dialog takes the user's input: no box or dialog of the interaction blocks it.
+    virtual bool MainDialogTakesInput() const = 0;
+};
+
 // Implemented by each front end's test program. Reports and questions go to ui, which outlives the driver.
 // The dialog is shown, not modal, and has the focus.
 std::unique_ptr<MainDialogDriver> OpenMainDialog(UserInteraction& ui);
 std::unique_ptr<VerifyDialogDriver> OpenVerifyDialog(UserInteraction& ui, const DesignParams& found);
+// The front end's own user interaction with caption as the caption of its boxes, and the main dialog shown.
+std::unique_ptr<UserInteractionDriver> OpenUserInteraction(const std::u16string& caption);
 
 }  // namespace tallyforge::testing

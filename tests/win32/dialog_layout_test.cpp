@@ -12,9 +12,9 @@
 #include "desktop/dialog_resources.h"
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
-#include "win32/main_window.h"
-#include "win32/program.h"
-#include "win32/verify_window.h"
+#include "win32/converter_app.h"
+#include "win32/converter_dlg.h"
+#include "win32/verify_params_dlg.h"
 
 namespace tallyforge::testing {
 namespace {
@@ -38,7 +38,7 @@ RECT RectInDialog(HWND dialog, HWND control) {
 // One of the two dialogs, open, with the texts it shows before the user does anything.
 struct OpenDialog {
     const DialogResource& resource;
-    std::unique_ptr<TemplateDialog> dialog;
+    std::unique_ptr<DialogWindow> dialog;
     std::vector<std::pair<int, std::u16string>> initialTexts;
 };
 
@@ -49,11 +49,13 @@ protected:
         if (GetParam()) {
             opened = std::make_unique<OpenDialog>(
                 OpenDialog{MainDialogResource(),
-                           std::make_unique<MainWindow>(ui, files),
+                           std::make_unique<CConverterDlg>(ui, files),
                            {{kFormatHintId, u"resp#, design#, b1, w1, b2, w2,...bn, wn"}}});
         } else {
+            auto verify = std::make_unique<CVerifyParamsDlg>(ui);
+            verify->SetParams(kFound);
             opened = std::make_unique<OpenDialog>(OpenDialog{VerifyParamsResource(),
-                                                             std::make_unique<VerifyWindow>(ui, kFound),
+                                                             std::move(verify),
                                                              {{kNumItemsId, u"12"},
                                                               {kNumVersionsId, u"2"},
                                                               {kNumSetsPerVersionId, u"4"},
@@ -247,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(BothDialogs, DialogLayoutTest, ::testing::Values(true, 
 TEST(VerifyDialogSpin, IsAttachedToTheRightEdgeOfTheItemsBoxWithTheRangeFromTheNumberFound) {
     PrepareCommonControls();
     RecordingUi ui;
-    VerifyWindow dialog(ui, kFound);
+    CVerifyParamsDlg dialog(ui);
+    dialog.SetParams(kFound);
     const HWND window = dialog.Open(nullptr);
     PumpMessages();
     const HWND spin = ::GetDlgItem(window, kNumItemsSpinId);

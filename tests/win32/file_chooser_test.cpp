@@ -12,8 +12,8 @@
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
-#include "win32/main_window.h"
-#include "win32/program.h"
+#include "win32/converter_app.h"
+#include "win32/converter_dlg.h"
 
 namespace tallyforge::testing {
 namespace {
@@ -47,16 +47,16 @@ void AnswerFileDialog(std::optional<std::u16string> name, SeenDialog& seen) {
     });
 }
 
-TEST(OpenFileDialog, GivesTheFullPathEvenOfANewFileOrNothingWhenCancelled) {
+TEST(FileOpenDialog, GivesTheFullPathEvenOfANewFileOrNothingWhenCancelled) {
     PrepareCommonControls();
     RecordingUi ui;
     NoFiles noFiles;
-    MainWindow mainDialog(ui, noFiles);
+    CConverterDlg mainDialog(ui, noFiles);
     ASSERT_NE(mainDialog.Open(nullptr), nullptr);
     const TempDir dir;
     // The dialog takes a Windows path only, with backslashes.
     const std::u16string newFile = FromUtf8(dir.Path() + "\\study.vek");
-    OpenFileDialog files;
+    FileOpenDialog files;
 
     SeenDialog seen;
     AnswerFileDialog(newFile, seen);

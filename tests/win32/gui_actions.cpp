@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "win32/template_dialog.h"
+#include "win32/dialog_window.h"
 
 namespace tallyforge::testing {
 

@@ -38,7 +38,7 @@ void WhenLoopRuns(std::function<bool()> action);
 HWND FindDialog(const std::u16string& title);
 
 // Browse's file-open dialog, always cancelled: for the tests that never browse.
-class NoFiles : public FileChooser {
+class NoFiles : public FileChooser<HWND> {
 public:
     std::optional<std::u16string> ChooseFile(HWND /*owner*/) override { return std::nullopt; }
 };

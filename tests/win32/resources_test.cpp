@@ -8,8 +8,8 @@
 
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
-#include "win32/main_window.h"
-#include "win32/program.h"
+#include "win32/converter_app.h"
+#include "win32/converter_dlg.h"
 
 namespace tallyforge::testing {
 namespace {
@@ -40,7 +40,7 @@ TEST(ProgramResources, IconInEverySizeAndOnTheMainDialog) {
     PrepareCommonControls();
     RecordingUi ui;
     NoFiles files;
-    MainWindow dialog(ui, files);
+    CConverterDlg dialog(ui, files);
     ASSERT_NE(dialog.Open(nullptr), nullptr);
     EXPECT_NE(::SendMessageW(dialog.Handle(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_NE(::SendMessageW(dialog.Handle(), WM_GETICON, ICON_SMALL, 0), 0);

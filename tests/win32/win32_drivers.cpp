@@ -1,9 +1,12 @@
-// The dialog drivers of the shared behaviour tests over the Windows dialogs: each dialog is opened modeless
-// from the program's own template and code, and worked with real messages through the dialog manager.
+// The drivers of the shared behaviour tests over the Windows program: each dialog is opened modeless from
+// the program's own template and code, and worked with real messages through the dialog manager; the user
+// interaction's boxes and Verify dialog are read and worked from inside their modal loops.
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+
+#include <gtest/gtest.h>
 
 #include <utility>
 
@@ -11,10 +14,11 @@
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
 #include "gui_actions.h"
+#include "win32/converter_app.h"
+#include "win32/converter_dlg.h"
 #include "win32/file_chooser.h"
-#include "win32/main_window.h"
-#include "win32/program.h"
-#include "win32/verify_window.h"
+#include "win32/verify_params_dlg.h"
+#include "win32/win32_user_interaction.h"
 
 namespace tallyforge::testing {
 
@@ -26,6 +30,8 @@ UINT VirtualKey(Key key) {
             return VK_RETURN;
         case Key::Escape:
             return VK_ESCAPE;
+        case Key::Space:
+            return VK_SPACE;
         case Key::Tab:
         case Key::ShiftTab:
             return VK_TAB;
@@ -59,53 +65,49 @@ public:
     }
     void Press(int id, Key key) override {
         ActivateDialog();
-        HWND target = dialog.Handle();  // the dialog manager handles a key for the dialog itself
+        HWND target = Window();  // the dialog manager handles a key for the dialog itself
         if (id != 0) {
             Focus(id);
             target = Item(id);
-        } else if (const HWND focus = ::GetFocus(); focus != nullptr && ::IsChild(dialog.Handle(), focus)) {
+        } else if (const HWND focus = ::GetFocus(); focus != nullptr && ::IsChild(Window(), focus)) {
             target = focus;
         }
         PressKey(target, VirtualKey(key), key == Key::ShiftTab);
     }
     std::u16string Text(int id) const override { return WindowText(Item(id)); }
-    bool Checked(int id) const override { return ::IsDlgButtonChecked(dialog.Handle(), id) == BST_CHECKED; }
+    bool Checked(int id) const override { return ::IsDlgButtonChecked(Window(), id) == BST_CHECKED; }
     bool IsDefaultButton(int id) const override {
-        const LRESULT defaultId = ::SendMessageW(dialog.Handle(), DM_GETDEFID, 0, 0);
+        const LRESULT defaultId = ::SendMessageW(Window(), DM_GETDEFID, 0, 0);
         return HIWORD(defaultId) == DC_HASDEFID && LOWORD(defaultId) == id;
     }
     bool IsReadOnly(int id) const override { return (StyleOf(Item(id)) & ES_READONLY) != 0; }
     int FocusedId() const override {
         const HWND focus = ::GetFocus();
-        if (focus == nullptr || !::IsChild(dialog.Handle(), focus)) {
+        if (focus == nullptr || !::IsChild(Window(), focus)) {
             return 0;
         }
         const int id = ::GetDlgCtrlID(focus);
         return id == kNoId || id == 0xFFFF ? 0 : id;
     }
-    std::u16string Title() const override { return WindowText(dialog.Handle()); }
-    bool HasCloseBox() const override { return (StyleOf(dialog.Handle()) & WS_SYSMENU) != 0; }
-    bool IsOpen() const override { return dialog.Handle() != nullptr && ::IsWindowVisible(dialog.Handle()); }
-    bool Confirmed() const override { return dialog.Outcome().value_or(false); }
+    std::u16string Title() const override { return WindowText(Window()); }
+    bool HasCloseBox() const override { return (StyleOf(Window()) & WS_SYSMENU) != 0; }
+    bool IsOpen() const override { return Window() != nullptr && ::IsWindowVisible(Window()); }
 
 protected:
-    // The dialog is a member of the derived driver, opened by it.
-    explicit ControlsDriver(const TemplateDialog& shown) : dialog(shown) {}
+    // The dialog's window.
+    virtual HWND Window() const = 0;
 
-    HWND Item(int id) const { return ::GetDlgItem(dialog.Handle(), id); }
-    void ActivateDialog() const { Activate(dialog.Handle()); }
+    HWND Item(int id) const { return ::GetDlgItem(Window(), id); }
+    void ActivateDialog() const { Activate(Window()); }
     void Focus(int id) const {
         ActivateDialog();
         ::SetFocus(Item(id));
         PumpMessages();
     }
-
-private:
-    const TemplateDialog& dialog;
 };
 
 // Every Browse answered from the script, with the owner of each noted.
-class ScriptedFiles : public FileChooser {
+class ScriptedFiles : public FileChooser<HWND> {
 public:
     std::optional<std::u16string> ChooseFile(HWND owner) override {
         owners.push_back(owner);
@@ -117,7 +119,7 @@ public:
 
 class Win32MainDriver : public ControlsDriver<MainDialogDriver> {
 public:
-    explicit Win32MainDriver(UserInteraction& ui) : ControlsDriver(window), window(ui, files) {
+    explicit Win32MainDriver(UserInteraction& ui) : window(ui, files) {
         PrepareCommonControls();
         openedAs = window.Open(nullptr);
         ActivateOpened(openedAs);
@@ -155,6 +157,7 @@ public:
     }
     void AnswerBrowse(std::optional<std::u16string> path) override { files.answer = std::move(path); }
     int BrowseCount() const override { return static_cast<int>(files.owners.size()); }
+    bool Confirmed() const override { return window.Outcome().value_or(false); }
     bool BrowseOwnedByDialog() const override {
         for (const HWND owner : files.owners) {
             if (owner == nullptr || owner != openedAs) {
@@ -164,20 +167,18 @@ public:
         return true;
     }
 
+protected:
+    HWND Window() const override { return window.Handle(); }
+
 private:
     ScriptedFiles files;
-    MainWindow window;
+    CConverterDlg window;
     HWND openedAs = nullptr;
 };
 
-class Win32VerifyDriver : public ControlsDriver<VerifyDialogDriver> {
+// What both Verify dialog drivers do.
+class Win32VerifyControls : public ControlsDriver<VerifyDialogDriver> {
 public:
-    Win32VerifyDriver(UserInteraction& ui, const DesignParams& found) : ControlsDriver(window), window(ui, found) {
-        PrepareCommonControls();
-        ActivateOpened(window.Open(nullptr));
-    }
-
-    DesignParams Params() const override { return window.Params(); }
     void ClickSpin(bool up) override {
         const HWND spin = Item(kNumItemsSpinId);
         RECT area{};
@@ -186,9 +187,138 @@ public:
         const LONG y = up ? area.bottom / 4 : area.bottom * 3 / 4;
         ClickAt(spin, POINT{area.right / 2, y});
     }
+};
+
+class Win32VerifyDriver : public Win32VerifyControls {
+public:
+    Win32VerifyDriver(UserInteraction& ui, const DesignParams& found) : window(ui) {
+        PrepareCommonControls();
+        window.SetParams(found);
+        ActivateOpened(window.Open(nullptr));
+    }
+
+    DesignParams Params() const override { return window.GetParams(); }
+    bool Confirmed() const override { return window.Outcome().value_or(false); }
+
+protected:
+    HWND Window() const override { return window.Handle(); }
 
 private:
-    VerifyWindow window;
+    CVerifyParamsDlg window;
+};
+
+// The Verify dialog that the user interaction has opened modal, known by its window only: how it ends is
+// what the interaction returns.
+class Win32ModalVerifyDriver : public Win32VerifyControls {
+public:
+    explicit Win32ModalVerifyDriver(HWND opened) : window(opened) {}
+
+    DesignParams Params() const override {
+        ADD_FAILURE() << "the counts of a modal Verify dialog are what the interaction returns";
+        return {};
+    }
+    bool Confirmed() const override {
+        ADD_FAILURE() << "how a modal Verify dialog ends is what the interaction returns";
+        return false;
+    }
+
+protected:
+    HWND Window() const override { return window; }
+
+private:
+    HWND window;
+};
+
+constexpr char16_t kVerifyTitle[] = u"Verify Design Parameters";
+
+// Modal over owner: owned by it, and owner disabled meanwhile.
+bool ModalOver(HWND window, HWND owner) {
+    return owner != nullptr && ::GetWindow(window, GW_OWNER) == owner && !::IsWindowEnabled(owner);
+}
+
+SeenBox ReadBox(HWND box, HWND mainDialog) {
+    SeenBox seen;
+    seen.opened = true;
+    seen.caption = WindowText(box);
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) != u"Static") {
+            continue;
+        }
+        if ((StyleOf(child) & SS_TYPEMASK) == SS_ICON) {
+            const auto icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+            seen.warningIcon = icon != nullptr && icon == ::LoadIconW(nullptr, IDI_WARNING);
+        } else if (!WindowText(child).empty()) {
+            seen.text = WindowText(child);
+        }
+    }
+    const std::pair<int, BoxButton> buttons[] = {{IDOK, BoxButton::Ok}, {IDYES, BoxButton::Yes}, {IDNO, BoxButton::No}};
+    for (const auto& [id, button] : buttons) {
+        const HWND item = ::GetDlgItem(box, id);
+        if (item != nullptr && ::IsWindowVisible(item)) {
+            seen.buttons.push_back(button);
+        }
+    }
+    seen.overMainDialog = ModalOver(box, mainDialog);
+    seen.overVerifyDialog = ModalOver(box, FindDialog(kVerifyTitle));
+    return seen;
+}
+
+int ButtonId(BoxButton button) {
+    switch (button) {
+        case BoxButton::Yes:
+            return IDYES;
+        case BoxButton::No:
+            return IDNO;
+        case BoxButton::Ok:
+            break;
+    }
+    return IDOK;
+}
+
+class Win32UserInteractionDriver : public UserInteractionDriver {
+public:
+    explicit Win32UserInteractionDriver(const std::u16string& caption)
+        : boxCaption(caption), ui(caption), mainDialog(ui, files) {
+        PrepareCommonControls();
+        ui.SetOwner(mainDialog);
+        ActivateOpened(mainDialog.Open(nullptr));
+    }
+
+    UserInteraction& Interaction() override { return ui; }
+
+    void AnswerNextBox(BoxButton press, SeenBox& seen) override {
+        WhenLoopRuns([this, press, &seen] {
+            const HWND box = FindDialog(boxCaption);
+            if (box == nullptr) {
+                return false;
+            }
+            seen = ReadBox(box, mainDialog.Handle());
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(ButtonId(press), BN_CLICKED), 0);
+            return true;
+        });
+    }
+
+    void WhenVerifyOpens(std::function<void(VerifyDialogDriver& dialog, bool overMainDialog)> act) override {
+        WhenLoopRuns([this, act = std::move(act)] {
+            const HWND verify = FindDialog(kVerifyTitle);
+            if (verify == nullptr) {
+                return false;
+            }
+            const bool overMainDialog = ModalOver(verify, mainDialog.Handle());
+            ActivateOpened(verify);
+            Win32ModalVerifyDriver driver(verify);
+            act(driver, overMainDialog);
+            return true;
+        });
+    }
+
+    bool MainDialogTakesInput() const override { return ::IsWindowEnabled(mainDialog.Handle()) != FALSE; }
+
+private:
+    std::u16string boxCaption;
+    NoFiles files;
+    Win32UserInteraction ui;
+    CConverterDlg mainDialog;
 };
 
 }  // namespace
@@ -199,6 +329,10 @@ std::unique_ptr<MainDialogDriver> OpenMainDialog(UserInteraction& ui) {
 
 std::unique_ptr<VerifyDialogDriver> OpenVerifyDialog(UserInteraction& ui, const DesignParams& found) {
     return std::make_unique<Win32VerifyDriver>(ui, found);
+}
+
+std::unique_ptr<UserInteractionDriver> OpenUserInteraction(const std::u16string& caption) {
+    return std::make_unique<Win32UserInteractionDriver>(caption);
 }
 
 }  // namespace tallyforge::testing

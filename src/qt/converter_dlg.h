@@ -1,0 +1,51 @@
+#pragma once
+
+// The main dialog: the three file paths, the answer options, the delimiter of the respondent file, a hint
+// of the respondent file's format, and the Build button that runs one conversion. What these do is
+// MainDialog's; this class draws them with Qt.
+
+#include <QDialog>
+
+#include "desktop/file_chooser.h"
+#include "desktop/main_dialog.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace tallyforge {
+
+class CConverterDlg : public QDialog, private MainDialogControls {
+    Q_OBJECT
+public:
+    // Every report and question goes through ui, every Browse through files; both outlive the dialog.
+    CConverterDlg(UserInteraction& ui, FileChooser<QWidget*>& files, QWidget* parent = nullptr);
+
+    // Replaces BuildTaskFile as the job that Build runs.
+    void SetConversionJob(ConversionJob job);
+
+    // Rebuilds the format hint from the answer type and the delimiter list.
+    void UpdateFormatHint();
+
+private:
+    std::u16string PathText(int boxId) const override;
+    void SetPathText(int boxId, const std::u16string& text) override;
+    std::optional<std::u16string> ChooseFile() override;
+    std::int32_t CheckedRadio(int firstId) const override;
+    void CheckRadio(int firstId, std::int32_t index) override;
+    void FillDelimiterList(int position) override;
+    int DelimiterPosition() const override;
+    void SetFormatHint(const std::u16string& text) override;
+    void EndDialog(bool confirmed) override;
+
+    QLineEdit& PathBox(int boxId) const;
+    QButtonGroup& RadioGroup(int firstId) const;
+
+    FileChooser<QWidget*>& fileChooser;
+    MainDialog behaviour;
+    QComboBox* delimiterList = nullptr;
+    QLabel* formatHint = nullptr;
+};
+
+}  // namespace tallyforge

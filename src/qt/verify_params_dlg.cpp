@@ -1,0 +1,73 @@
+#include "qt/verify_params_dlg.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "qt/control_ids.h"
+#include "qt/dialog_units.h"
+#include "qt/spin_arrows.h"
+#include "qt/window_frame.h"
+
+namespace tallyforge {
+
+namespace {
+
+QLineEdit& Box(const QDialog& dialog, int id) {
+    return *dialog.findChild<QLineEdit*>(ControlName(id), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+CVerifyParamsDlg::CVerifyParamsDlg(UserInteraction& ui, QWidget* owner) : QDialog(owner), behaviour(ui, *this) {
+    BuildDialog(*this, VerifyParamsResource());
+    const auto button = [this](int id) { return findChild<QPushButton*>(ControlName(id)); };
+    connect(button(kOkId), &QPushButton::clicked, this, &CVerifyParamsDlg::accept);
+    connect(button(kCancelId), &QPushButton::clicked, this, &CVerifyParamsDlg::reject);
+    connect(findChild<SpinArrows*>(ControlName(kNumItemsSpinId)), &SpinArrows::Stepped, this,
+            [this](bool up) { behaviour.Step(up); });
+    Box(*this, kNumItemsId).installEventFilter(this);
+}
+
+void CVerifyParamsDlg::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        behaviour.Initialise();
+        RequestNoCloseBox(*this);
+    }
+    QDialog::showEvent(event);
+}
+
+bool CVerifyParamsDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &Box(*this, kNumItemsId) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            behaviour.Step(key == Qt::Key_Up);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CVerifyParamsDlg::accept() {
+    behaviour.Ok();
+}
+
+std::u16string CVerifyParamsDlg::BoxText(int boxId) const {
+    return Box(*this, boxId).text().toStdU16String();
+}
+
+void CVerifyParamsDlg::SetBoxText(int boxId, const std::u16string& text) {
+    Box(*this, boxId).setText(QString::fromStdU16String(text));
+}
+
+void CVerifyParamsDlg::SelectBox(int boxId) {
+    QLineEdit& box = Box(*this, boxId);
+    box.setFocus(Qt::OtherFocusReason);
+    box.selectAll();
+}
+
+void CVerifyParamsDlg::EndDialog(bool confirmed) {
+    done(confirmed ? Accepted : Rejected);
+}
+
+}  // namespace tallyforge

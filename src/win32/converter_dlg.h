@@ -1,0 +1,38 @@
+#pragma once
+
+// The main dialog as a Windows dialog: the controls of its template, driven by MainDialog.
+
+#include "desktop/file_chooser.h"
+#include "desktop/main_dialog.h"
+#include "win32/dialog_window.h"
+
+namespace tallyforge {
+
+class CConverterDlg : public DialogWindow, private MainDialogControls {
+public:
+    // Every report and question goes through ui, every Browse through files; both outlive the dialog.
+    CConverterDlg(UserInteraction& ui, FileChooser<HWND>& files);
+
+    // Replaces BuildTaskFile as the job that Build runs.
+    void SetConversionJob(ConversionJob job) { behaviour.SetConversionJob(std::move(job)); }
+
+private:
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    void KeepRadiosOutOfTabOrder();
+
+    std::u16string PathText(int boxId) const override;
+    void SetPathText(int boxId, const std::u16string& text) override { SetItemText(boxId, text); }
+    std::optional<std::u16string> ChooseFile() override { return fileChooser.ChooseFile(Handle()); }
+    std::int32_t CheckedRadio(int firstId) const override;
+    void CheckRadio(int firstId, std::int32_t index) override;
+    void FillDelimiterList(int position) override;
+    int DelimiterPosition() const override;
+    void SetFormatHint(const std::u16string& text) override;
+    void EndDialog(bool confirmed) override { Finish(confirmed); }
+
+    FileChooser<HWND>& fileChooser;
+    MainDialog behaviour;
+};
+
+}  // namespace tallyforge
