@@ -58,7 +58,8 @@ inline constexpr std::u16string_view kDesignTemplates[] = {
 
 inline constexpr std::u16string_view kRespondentTemplates[] = {
     messages::kRespondentNonnumericField,        messages::kRespondentDataAfterEnd,
-    messages::kRespondentDataAfterEndMark,       messages::kRespondentFileUtf16,
+    messages::kRespondentDataAfterEndMark,       messages::kRespondentDataAfterNul,
+    messages::kRespondentShortLastLine,          messages::kRespondentFileUtf16,
     messages::kRespondentFileWithoutRespondents, messages::kOutOfMemory,
 };
 

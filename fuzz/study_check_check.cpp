@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "base/failure.h"
@@ -43,11 +45,20 @@ Finding CompareWithStudyInMemory(const FuzzedStudy& study, const ConversionReque
         return "a study that converts could not be read again";
     }
     const CheckFindings findings = CheckLoadedStudy(*read, request, cap);
-    if (!std::equal(findings.warnings.begin(), findings.warnings.end(), report.warnings.begin(), report.warnings.end(),
+    // Numbers beyond 32 bits and a last line without its end lie in the file's text, not in the study read.
+    const auto fromText = [](CheckWarningKind kind) {
+        return kind == CheckWarningKind::NumberBeyond32Bits || kind == CheckWarningKind::UnendedLastLine;
+    };
+    std::vector<CheckWarning> fileWarnings;
+    std::copy_if(report.warnings.begin(), report.warnings.end(), std::back_inserter(fileWarnings),
+                 [&](const CheckWarning& warning) { return !fromText(warning.kind); });
+    std::map<CheckWarningKind, std::int64_t> fileTotals = report.warningTotals;
+    std::erase_if(fileTotals, [&](const auto& total) { return fromText(total.first); });
+    if (!std::equal(findings.warnings.begin(), findings.warnings.end(), fileWarnings.begin(), fileWarnings.end(),
                     SameWarning)) {
         return "the warnings of the study in memory differ from the check's of its files";
     }
-    if (findings.warningTotals != report.warningTotals) {
+    if (findings.warningTotals != fileTotals) {
         return "the warning totals of the study in memory differ from the check's of its files";
     }
     if (!std::equal(
@@ -97,7 +108,15 @@ Finding CheckStudyCheck(std::string_view input, const TempDir& dir) {
         if (converted) {
             return "the check could not read files that the conversion converted";
         }
-        if (checkUi.messages != conversionUi.messages) {
+        // The check may add a hint after a design message, where the design's bytes show the cause.
+        std::vector<std::u16string> told = checkUi.messages;
+        if (told.size() == conversionUi.messages.size() + 1 &&
+            (told.back() == messages::kCheckHintDesignWithoutSets ||
+             (told.back() == messages::kCheckHintDesignCrLineEnds &&
+              study.designBytes.find('\r') != std::string_view::npos))) {
+            told.pop_back();
+        }
+        if (told != conversionUi.messages) {
             return "the check and the conversion told different messages: '" +
                    Narrow(checkUi.messages.empty() ? u"" : checkUi.messages.front()) + "' and '" +
                    Narrow(conversionUi.messages.empty() ? u"" : conversionUi.messages.front()) + "'";

@@ -73,6 +73,11 @@ inline constexpr std::u16string_view kRespondentDataAfterEnd =
     u"Line %d of the respondent file has fewer than three fields, but more respondent data follows it.";
 inline constexpr std::u16string_view kRespondentDataAfterEndMark =
     u"Line %d of the respondent file holds an end-of-file character (0x1A), but more respondent data follows it.";
+inline constexpr std::u16string_view kRespondentDataAfterNul =
+    u"Line %d of the respondent file holds a NUL character (0x00), but more respondent data follows it.";
+inline constexpr std::u16string_view kRespondentShortLastLine =
+    u"Line %d of the respondent file, the last that holds data, has fewer than three fields: the respondent on it "
+    u"looks cut short.";
 inline constexpr std::u16string_view kRespondentFileUtf16 =
     u"The respondent file is stored as UTF-16 text.  Save it as ANSI or UTF-8 text and try again.";
 inline constexpr std::u16string_view kRespondentFileWithoutRespondents =
@@ -139,6 +144,16 @@ inline constexpr std::u16string_view kCheckDuplicateRespondent = u"Respondent %d
 inline constexpr std::u16string_view kCheckItemRepeatedInSet = u"Set %d of version %d shows item %d more than once.";
 inline constexpr std::u16string_view kCheckItemNeverShown = u"Item %d is not shown in any set of any version.";
 inline constexpr std::u16string_view kCheckVersionUnused = u"No respondent answered version %d.";
+inline constexpr std::u16string_view kCheckItemOutOfRange =
+    u"Set %d of version %d shows item %d, outside 1 to %d: the task file codes it as item %d, the reference (an "
+    u"alternative line of zeros).";
+inline constexpr std::u16string_view kCheckItemNumberGap =
+    u"Set %d of version %d shows item %d, but no set shows an item from %d to %d: the item lies far above the "
+    u"others.";
+inline constexpr std::u16string_view kCheckNumberBeyond32Bits =
+    u"Field %d of line %d is beyond the 32-bit range (above 2147483647): it is read as %d.";
+inline constexpr std::u16string_view kCheckUnendedLastLine =
+    u"Line %d, the last line of the respondent file, has no line end: its last number may have been cut short.";
 // %s is the version's place in the design, a number with its ordinal ending: "2nd".
 inline constexpr std::u16string_view kCheckVersionNumberAgain =
     u"The %s version of the design is numbered %d again; respondents of version %d are coded with the first one.";
@@ -161,6 +176,17 @@ inline constexpr std::u16string_view kCheckHintBestOnly =
 inline constexpr std::u16string_view kCheckHintDelimiter =
     u"%d of %d lines that could not be read are respondent data separated by %s: the file looks %s-separated.  "
     u"Use --delimiter %s.";
+inline constexpr std::u16string_view kCheckHintRespondentCrLineEnds =
+    u"Line %d of the respondent file holds a carriage return (CR) inside it: lines that end with a CR alone are "
+    u"not read as lines, so the file reads as fewer, longer lines.  Save it with Windows (CR LF) or Unix (LF) line "
+    u"ends.";
+// Added after the conversion's message when the design cannot be read and the file shows why.
+inline constexpr std::u16string_view kCheckHintDesignCrLineEnds =
+    u"Hint: the design file's lines end with a carriage return (CR) alone, which is not read as a line end.  Save "
+    u"it with Windows (CR LF) or Unix (LF) line ends.";
+inline constexpr std::u16string_view kCheckHintDesignWithoutSets =
+    u"Hint: the design file holds its header line but no set; a version 2 design needs a line per set after the "
+    u"header.";
 inline constexpr std::u16string_view kCommasInWords = u"commas";
 inline constexpr std::u16string_view kSemicolonsInWords = u"semicolons";
 inline constexpr std::u16string_view kWhitespaceInWords = u"spaces or tabs";

@@ -10,6 +10,10 @@ std::string_view KindName(CheckErrorKind kind) {
             return "data-after-end";
         case CheckErrorKind::DataAfterEndMark:
             return "data-after-end-mark";
+        case CheckErrorKind::DataAfterNul:
+            return "data-after-nul";
+        case CheckErrorKind::ShortLastLine:
+            return "short-last-line";
         case CheckErrorKind::NoRespondents:
             return "no-respondents";
         case CheckErrorKind::UnknownVersion:
@@ -40,6 +44,14 @@ std::string_view KindName(CheckWarningKind kind) {
             return "item-repeated-in-set";
         case CheckWarningKind::VersionUnused:
             return "version-unused";
+        case CheckWarningKind::ItemOutOfRange:
+            return "item-out-of-range";
+        case CheckWarningKind::ItemNumberGap:
+            return "item-number-gap";
+        case CheckWarningKind::NumberBeyond32Bits:
+            return "number-beyond-32-bits";
+        case CheckWarningKind::UnendedLastLine:
+            return "unended-last-line";
     }
     return "warning";
 }
@@ -52,6 +64,8 @@ std::string_view KindName(CheckHintKind kind) {
             return "answer-type";
         case CheckHintKind::Delimiter:
             return "delimiter";
+        case CheckHintKind::LineEnds:
+            return "line-ends";
     }
     return "hint";
 }

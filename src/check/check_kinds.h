@@ -22,13 +22,23 @@ enum class CheckWarningKind {
     ItemNeverShown,       // an item 1..N that no set of any version shows
     ItemRepeatedInSet,    // a set that shows one item twice
     VersionUnused,        // a design version that no respondent answered
+    ItemOutOfRange,       // a design cell whose item lies outside 1..N: coded as the reference item
+    ItemNumberGap,        // an item shown far above every item below it, as a typo gives
+    NumberBeyond32Bits,   // a respondent-file field above the 32-bit range: its value wraps
+    UnendedLastLine,      // a last respondent line without a line end: its last number may be cut
 };
+
+// The warnings that only the respondent file's text shows, not the numbers read from it.
+constexpr bool IsFileTextWarning(CheckWarningKind kind) {
+    return kind == CheckWarningKind::NumberBeyond32Bits || kind == CheckWarningKind::UnendedLastLine;
+}
 
 // A coding option that the whole file contradicts.
 enum class CheckHintKind {
     AnswerCoding,  // positions against item numbers
     AnswerType,    // best and worst against best only
     Delimiter,     // the lines that fail hold another delimiter
+    LineEnds,      // the respondent file's lines end with a CR alone
 };
 
 std::string_view KindName(CheckErrorKind kind);

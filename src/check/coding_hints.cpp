@@ -4,6 +4,9 @@
 #include <string>
 
 #include "base/messages.h"
+#include "design/design_loader.h"
+#include "files/file_system.h"
+#include "files/input_file.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
@@ -85,6 +88,38 @@ std::vector<CheckHint> CodingHints(const CodingEvidence& evidence, const Convers
                                                                DelimiterName(delimiter), DelimiterName(delimiter)})});
     }
     return hints;
+}
+
+std::optional<std::u16string> DesignFileHint(std::u16string_view path) {
+    if (RegularFileSize(path) <= 0) {
+        return std::nullopt;
+    }
+    try {
+        const auto file = OpenForLines(path);
+        const std::string_view start = file->PeekBytes(64 * 1024);
+        std::int64_t lineFeeds = 0;
+        std::int64_t loneReturns = 0;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            lineFeeds += start[i] == '\n' ? 1 : 0;
+            loneReturns += start[i] == '\r' && i + 1 < start.size() && start[i + 1] != '\n' ? 1 : 0;
+        }
+        if (loneReturns > lineFeeds) {
+            return std::u16string(messages::kCheckHintDesignCrLineEnds);
+        }
+        std::u16string line;
+        if (!file->ReadTextLine(line) || !IsVersion2FirstLine(line)) {
+            return std::nullopt;
+        }
+        while (file->ReadTextLine(line)) {
+            TrimSpace(line);
+            if (!line.empty()) {
+                return std::nullopt;
+            }
+        }
+        return std::u16string(messages::kCheckHintDesignWithoutSets);
+    } catch (...) {
+        return std::nullopt;  // a hint is worth no second failure
+    }
 }
 
 }  // namespace tallyforge

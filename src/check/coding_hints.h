@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +38,10 @@ struct CodingEvidence {
 
 // The hints that the evidence of a whole file gives, in the order answer coding, answer type, delimiter.
 std::vector<CheckHint> CodingHints(const CodingEvidence& evidence, const ConversionRequest& request);
+
+// Why a design file that could not be read failed, where its bytes show a cause that the message does not
+// name: lines that end with a CR alone, or a version-2 header without a set. Nothing for a file that cannot
+// be read again (a pipe), and nothing when it shows neither.
+std::optional<std::u16string> DesignFileHint(std::u16string_view path);
 
 }  // namespace tallyforge

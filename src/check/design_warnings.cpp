@@ -1,6 +1,7 @@
 #include "check/design_warnings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "base/messages.h"
@@ -23,6 +24,16 @@ std::u16string Ordinal(std::int64_t n) {
     return FormatText(u"%d%s", {n, suffix});
 }
 
+// Where an item is first shown.
+struct ShownAt {
+    std::int32_t item;
+    std::int32_t version;  // its number
+    std::int32_t set;      // from 1
+};
+
+// More numbers than this between an item and the next lower one shown make it look like a typo.
+constexpr std::int64_t kLargestPlausibleGap = 1000;
+
 }  // namespace
 
 std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector<bool>& used, bool anyRespondent,
@@ -30,6 +41,7 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
     std::vector<CheckWarning> warnings;
     // The items shown, from the sets themselves: a design may claim far more items than it has places for.
     std::vector<std::int32_t> shown;
+    std::vector<ShownAt> firstShown;  // items from 1 up, where each is shown, in design order
     std::vector<std::int32_t> items;
     std::int64_t items1toN = 0;  // the largest number of items of any version
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
@@ -39,7 +51,24 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
             const DesignSet& set = version.GetSet(s);
             items.clear();
             for (std::int32_t j = 0; j < set.GetSize(); ++j) {
-                items.push_back(set.ItemAt(j));
+                const std::int32_t item = set.ItemAt(j);
+                items.push_back(item);
+                if (item >= 1) {
+                    firstShown.push_back({item, version.GetNumber(), s + 1});
+                }
+                // The task file gives every item outside 1..N the reference's line of zeros.
+                const std::int32_t n = version.GetNumItems();
+                if (n >= 1 && (item < 1 || item > n)) {
+                    collector.Warning(warnings, CheckWarningKind::ItemOutOfRange, [&] {
+                        return CheckWarning{
+                            CheckWarningKind::ItemOutOfRange,
+                            std::nullopt,
+                            std::nullopt,
+                            version.GetNumber(),
+                            s + 1,
+                            FormatText(messages::kCheckItemOutOfRange, {s + 1, version.GetNumber(), item, n, n})};
+                    });
+                }
             }
             shown.insert(shown.end(), items.begin(), items.end());
             std::sort(items.begin(), items.end());
@@ -59,6 +88,27 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
     }
     std::sort(shown.begin(), shown.end());
     shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    std::stable_sort(firstShown.begin(), firstShown.end(),
+                     [](const ShownAt& a, const ShownAt& b) { return a.item < b.item; });
+    firstShown.erase(std::unique(firstShown.begin(), firstShown.end(),
+                                 [](const ShownAt& a, const ShownAt& b) { return a.item == b.item; }),
+                     firstShown.end());
+    for (std::size_t i = 1; i < firstShown.size(); ++i) {
+        const ShownAt& below = firstShown[i - 1];
+        const ShownAt& above = firstShown[i];
+        if (std::int64_t{above.item} - below.item - 1 > kLargestPlausibleGap) {
+            collector.Warning(warnings, CheckWarningKind::ItemNumberGap, [&] {
+                return CheckWarning{CheckWarningKind::ItemNumberGap,
+                                    std::nullopt,
+                                    std::nullopt,
+                                    above.version,
+                                    above.set,
+                                    FormatText(messages::kCheckItemNumberGap,
+                                               {above.set, above.version, above.item, std::int64_t{below.item} + 1,
+                                                std::int64_t{above.item} - 1})};
+            });
+        }
+    }
     const auto shownInRange =
         std::count_if(shown.begin(), shown.end(), [&](std::int32_t item) { return item >= 1 && item <= items1toN; });
     const std::int64_t neverShown = items1toN - shownInRange;

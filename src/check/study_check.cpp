@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,44 @@ namespace tallyforge {
 
 namespace {
 
+// Passes everything on, and notes whether a message was shown.
+class MessageWatch : public UserInteraction {
+public:
+    explicit MessageWatch(UserInteraction& to) : inner(to) {}
+    void ShowMessage(const std::u16string& text) override {
+        shown = true;
+        inner.ShowMessage(text);
+    }
+    bool AskYesNo(const std::u16string& text) override { return inner.AskYesNo(text); }
+    std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
+        return inner.ConfirmDesignParams(found);
+    }
+    void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override {
+        inner.ShowProgress(stage, done, total);
+    }
+    bool Shown() const noexcept { return shown; }
+
+private:
+    UserInteraction& inner;
+    bool shown = false;
+};
+
+// The design as a conversion loads it; when it cannot be read, the conversion's message is followed by a hint
+// where the file shows a cause that the message does not name.
+LoadedDesign LoadDesignWithHint(UserInteraction& ui, std::u16string_view path) {
+    MessageWatch watch(ui);
+    try {
+        return LoadDesign(watch, path);
+    } catch (const ConversionAborted&) {
+        if (watch.Shown()) {
+            if (const std::optional<std::u16string> hint = DesignFileHint(path)) {
+                ui.ShowMessage(*hint);
+            }
+        }
+        throw;
+    }
+}
+
 // The checks of one respondent after another, in file order, whether a scan of the file or a study in memory
 // gives them, then of the whole study.
 class StudyChecker {
@@ -44,6 +83,10 @@ public:
     // A problem met while reading; `lineText` is the trimmed line it stands on, empty when none.
     void ReadingProblem(const RespondentReadProblem& problem, std::u16string_view lineText);
     void Respondent(std::int32_t line, const RespondentView& respondent);
+    // What only the file's text shows of a respondent line: the fields (from 1) whose digits go beyond 32 bits.
+    void WideFields(std::int32_t line, const RespondentView& respondent, std::span<const std::int32_t> fields);
+    // What only the file's text shows once it has been read.
+    void FileEnd(std::optional<std::int32_t> unendedLastLine, std::optional<std::int32_t> loneCrLine);
     // After the last respondent: the warnings in their order, the hints, and the error a conversion stops at.
     void Finish();
 
@@ -58,13 +101,16 @@ private:
     DuplicateRespondents duplicates;
     std::vector<CheckWarning> lineWarnings;
     CodingEvidence evidence;
+    std::int32_t lastRespondent = 0;
+    std::optional<std::int32_t> loneCr;
 };
 
 void StudyChecker::ReadingProblem(const RespondentReadProblem& problem, std::u16string_view lineText) {
     collector.Error(problem.kind, [&] {
         return CheckError{problem.kind, problem.line, problem.respondent, problem.message, {}, false};
     });
-    if (problem.kind != RespondentProblemKind::DataAfterEndMark && !lineText.empty()) {
+    if (problem.kind != RespondentProblemKind::DataAfterEndMark &&
+        problem.kind != RespondentProblemKind::DataAfterNul && !lineText.empty()) {
         evidence.CountFailedLine(lineText, request.delimiter);
     }
 }
@@ -112,6 +158,38 @@ void StudyChecker::Respondent(std::int32_t line, const RespondentView& responden
     }
 }
 
+void StudyChecker::WideFields(std::int32_t line, const RespondentView& respondent,
+                              std::span<const std::int32_t> fields) {
+    for (const std::int32_t field : fields) {
+        const std::int32_t value = field == 1   ? respondent.respondentNumber
+                                   : field == 2 ? respondent.versionNumber
+                                                : respondent.answers[static_cast<std::size_t>(field - 3)];
+        collector.Warning(lineWarnings, CheckWarningKind::NumberBeyond32Bits, [&] {
+            return CheckWarning{CheckWarningKind::NumberBeyond32Bits,
+                                line,
+                                respondent.respondentNumber,
+                                std::nullopt,
+                                std::nullopt,
+                                FormatText(messages::kCheckNumberBeyond32Bits, {field, line, value})};
+        });
+    }
+    lastRespondent = respondent.respondentNumber;
+}
+
+void StudyChecker::FileEnd(std::optional<std::int32_t> unendedLastLine, std::optional<std::int32_t> loneCrLine) {
+    if (unendedLastLine) {
+        collector.Warning(lineWarnings, CheckWarningKind::UnendedLastLine, [&] {
+            return CheckWarning{CheckWarningKind::UnendedLastLine,
+                                unendedLastLine,
+                                lastRespondent,
+                                std::nullopt,
+                                std::nullopt,
+                                FormatText(messages::kCheckUnendedLastLine, {*unendedLastLine})};
+        });
+    }
+    loneCr = loneCrLine;
+}
+
 void StudyChecker::Finish() {
     std::vector<CheckWarning> repeats = duplicates.TakeWarnings(collector);
     std::vector<CheckWarning> merged;
@@ -124,6 +202,10 @@ void StudyChecker::Finish() {
     warnings.insert(warnings.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
     report.warnings = std::move(warnings);
     report.hints = CodingHints(evidence, request);
+    if (loneCr) {
+        report.hints.push_back(
+            {CheckHintKind::LineEnds, FormatText(messages::kCheckHintRespondentCrLineEnds, {*loneCr})});
+    }
     // A conversion reads the whole file before it checks a respondent against the design: it stops at the
     // first reading error, or else at the first respondent that does not match.
     auto stop = std::find_if(report.errors.begin(), report.errors.end(),
@@ -138,7 +220,7 @@ void StudyChecker::Finish() {
 
 void ScanRespondents(UserInteraction& ui, const ConversionRequest& request, StudyChecker& checker) {
     const auto file = OpenRespondentFile(ui, request.respondentPath);
-    RespondentScanner scanner(*file, DelimiterChars(request.delimiter));
+    RespondentScanner scanner(*file, DelimiterChars(request.delimiter), true);
     ProgressReporter progress(ui, ProgressStage::ReadingRespondents, RegularFileSize(request.respondentPath));
     for (;;) {
         const RespondentScanner::Step step = scanner.Next();
@@ -148,10 +230,12 @@ void ScanRespondents(UserInteraction& ui, const ConversionRequest& request, Stud
         if (step == RespondentScanner::Step::Problem) {
             checker.ReadingProblem(scanner.Problem(), scanner.ProblemLineText());
         } else {
+            checker.WideFields(scanner.Line(), scanner.Respondent(), scanner.WideFields());
             checker.Respondent(scanner.Line(), scanner.Respondent());
         }
         progress.Update(scanner.BytesTaken());
     }
+    checker.FileEnd(scanner.UnendedLastLine(), scanner.LoneCrLine());
     file->Close();
 }
 
@@ -180,7 +264,7 @@ DesignSummary Summarize(const Design& design, int formatVersion) {
 
 std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request, std::size_t capPerKind) {
     return RunJob(ui, [&] {
-        const LoadedDesign loaded = LoadDesign(ui, request.designPath);
+        const LoadedDesign loaded = LoadDesignWithHint(ui, request.designPath);
         CheckReport report;
         report.design = Summarize(loaded.design, loaded.formatVersion);
         StudyChecker checker(request, loaded.design, report, capPerKind);

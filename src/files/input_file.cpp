@@ -13,6 +13,18 @@ namespace {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr char kEndOfData = 0x1A;
 
+// Whether anything but white space, NUL and 0x1A stands in the bytes: what counts as data after a byte that
+// ends the data.
+bool HoldsData(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c != 0 && c != kEndOfData && !IsSpaceChar(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 InputTextFile::InputTextFile(NativeHandle file, std::u16string filePath)
@@ -83,19 +95,10 @@ void InputTextFile::SkipByte() {
 
 bool InputTextFile::HasDataAfterEndMark() {
     if (afterEndMark == AfterEndMark::Unread) {
-        const auto holdsData = [](const char* bytes, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const auto c = static_cast<unsigned char>(bytes[i]);
-                if (c != 0 && c != kEndOfData && !IsSpaceChar(c)) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        bool data = holdsData(buffer.get() + limit + 1, rawLimit - limit - 1);
+        bool data = HoldsData(buffer.get() + limit + 1, rawLimit - limit - 1);
         pos = limit = rawLimit = 0;  // the buffer now takes the rest of the file, which is no data
         for (long got = 0; !data && (got = ReadRaw(buffer.get(), kReadBufferSize)) > 0;) {
-            data = holdsData(buffer.get(), static_cast<std::size_t>(got));
+            data = HoldsData(buffer.get(), static_cast<std::size_t>(got));
         }
         afterEndMark = data ? AfterEndMark::Data : AfterEndMark::NoData;
     }
@@ -106,6 +109,7 @@ bool InputTextFile::ReadTextLine(std::u16string& line) {
     line.clear();
     lineBytes.clear();
     lastLineHadNul = false;
+    lastLineDataAfterNul = false;
     lastLineEnded = false;
     std::size_t physicalBytes = 0;
     while (!lastLineEnded) {
@@ -126,11 +130,15 @@ bool InputTextFile::ReadTextLine(std::u16string& line) {
             throw OutOfMemoryError();  // no line end in sight; taking more could exhaust the machine
         }
         if (!lastLineHadNul) {
-            // A NUL ends the line; what follows it on the same physical line is read but not kept.
+            // A NUL ends the line; what follows it on the same physical line is read but not kept, only
+            // looked at for data.
             const void* nul = std::memchr(start, '\0', take);
             const std::size_t keep = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : take;
             lineBytes.append(start, keep);
             lastLineHadNul = nul != nullptr;
+            lastLineDataAfterNul = nul != nullptr && HoldsData(start + keep + 1, take - keep - 1);
+        } else if (!lastLineDataAfterNul) {
+            lastLineDataAfterNul = HoldsData(start, take);
         }
         pos += take;
         lastLineEnded = found != nullptr;

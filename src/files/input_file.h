@@ -28,6 +28,8 @@ public:
     bool ReadTextLine(std::u16string& line);
     // Whether the last line read contained a NUL byte, which ended it.
     bool LastLineHadNul() const noexcept { return lastLineHadNul; }
+    // Whether anything but white space, NUL and 0x1A followed that NUL on the same physical line.
+    bool LastLineDataAfterNul() const noexcept { return lastLineDataAfterNul; }
     // Whether the last line read ended with a line feed.
     bool LastLineEnded() const noexcept { return lastLineEnded; }
     // Reads up to n integers with the text layer's scanner; returns how many were stored.
@@ -42,6 +44,8 @@ public:
     // Whether the data ended at a 0x1A byte and anything but white space, NUL and 0x1A follows it in the
     // file. Reads the rest of the file.
     bool HasDataAfterEndMark();
+    // Whether the data ended at a 0x1A byte rather than at the end of the file.
+    bool EndedAtMark() const noexcept { return afterEndMark != AfterEndMark::NoMark; }
 
     // The longest physical line that ReadTextLine takes: far beyond any real line (10,000,000 answers take
     // about 20 MB), short enough that a file without line ends cannot exhaust the machine.
@@ -74,6 +78,7 @@ private:
     bool readError = false;
     bool dataEnded = false;  // 0x1A or the end of the file was met; nothing more is read
     bool lastLineHadNul = false;
+    bool lastLineDataAfterNul = false;
     bool lastLineEnded = false;
     std::unique_ptr<char[]> buffer;
     std::size_t pos = 0;

@@ -36,6 +36,21 @@ bool LooksLikeUtf16(std::string_view start) {
     return (!nul(0) && nul(1) && !nul(2) && nul(3)) || (nul(0) && !nul(1) && nul(2) && !nul(3));
 }
 
+// Whether the leading digits of a field give a number above the 32-bit signed range, whose value wraps.
+bool BeyondInt32(std::u16string_view token) {
+    constexpr std::u16string_view kLargest = u"2147483647";
+    std::size_t first = 0;
+    while (first < token.size() && token[first] == u'0') {
+        ++first;
+    }
+    std::size_t end = first;
+    while (end < token.size() && IsDigitChar(token[end])) {
+        ++end;
+    }
+    const std::u16string_view digits = token.substr(first, end - first);
+    return digits.size() > kLargest.size() || (digits.size() == kLargest.size() && digits > kLargest);
+}
+
 }  // namespace
 
 std::unique_ptr<InputTextFile> OpenRespondentFile(UserInteraction& ui, std::u16string_view path) {
@@ -49,8 +64,8 @@ std::unique_ptr<InputTextFile> OpenRespondentFile(UserInteraction& ui, std::u16s
     return file;
 }
 
-RespondentScanner::RespondentScanner(InputTextFile& input, std::u16string_view delimiterChars)
-    : file(input), delimiters(delimiterChars), heldBytes(!input.PeekBytes(1).empty()) {}
+RespondentScanner::RespondentScanner(InputTextFile& input, std::u16string_view delimiterChars, bool notes)
+    : file(input), delimiters(delimiterChars), takeNotes(notes) {}
 
 RespondentView RespondentScanner::Respondent() const {
     return {fields[0], fields[1], std::span<const std::int32_t>(fields).subspan(2)};
@@ -71,6 +86,7 @@ bool RespondentScanner::SplitFields() {
         std::vector<std::int32_t>().swap(fields);  // a huge line's values are no longer needed
     }
     fields.clear();
+    wideFields.clear();
     position = 0;
     for (;;) {
         std::u16string token = NextToken(line, delimiters, position);
@@ -86,7 +102,59 @@ bool RespondentScanner::SplitFields() {
             return false;
         }
         fields.push_back(ParseInt(token));
+        if (takeNotes && BeyondInt32(token)) {
+            wideFields.push_back(static_cast<std::int32_t>(fields.size()));
+        }
     }
+}
+
+void RespondentScanner::MarkEnd(RespondentProblemKind kind, std::optional<std::int32_t> respondent, bool heldData) {
+    if (endLine != 0) {
+        return;  // only after data has followed the first end is a later one told
+    }
+    endLine = lineNumber;
+    endKind = kind;
+    endHeldData = heldData;
+    endRespondent = respondent;
+    endLineText = line;
+}
+
+RespondentScanner::Step RespondentScanner::ReportEnd() {
+    const std::int32_t at = std::exchange(endLine, 0);
+    problemLine = endLineText;
+    return Report(endKind, at, endRespondent,
+                  FormatText(endKind == RespondentProblemKind::DataAfterNul ? messages::kRespondentDataAfterNul
+                                                                            : messages::kRespondentDataAfterEnd,
+                             {at}));
+}
+
+RespondentScanner::Step RespondentScanner::AtEndOfData() {
+    if (file.HasDataAfterEndMark()) {
+        if (endLine != 0) {
+            return ReportEnd();
+        }
+        // The 0x1A stands on the last line read, or on the next one when that line was complete.
+        const std::int32_t markLine = std::max(lineNumber + (lastLineEnded ? 1 : 0), 1);
+        problemLine.clear();
+        return Report(RespondentProblemKind::DataAfterEndMark, markLine, std::nullopt,
+                      FormatText(messages::kRespondentDataAfterEndMark, {markLine}));
+    }
+    if (takeNotes && lastRespondentLine == lineNumber && lineNumber > 0 && !lastLineEnded && lastLineEndsInDigit &&
+        !file.EndedAtMark()) {
+        unendedLastLine = lineNumber;
+    }
+    if (endLine != 0 && endHeldData && (sawRespondent || sawProblem)) {
+        // Nothing follows a line too short to be a respondent: the file was cut inside its last respondent.
+        problemLine = endLineText;
+        return Report(RespondentProblemKind::ShortLastLine, endLine, endRespondent,
+                      FormatText(messages::kRespondentShortLastLine, {endLine}));
+    }
+    if (!sawRespondent && !sawProblem) {
+        problemLine = endLineText;
+        return Report(RespondentProblemKind::NoRespondents, std::nullopt, std::nullopt,
+                      std::u16string(messages::kRespondentFileWithoutRespondents));
+    }
+    return Step::End;
 }
 
 RespondentScanner::Step RespondentScanner::Next() {
@@ -95,58 +163,42 @@ RespondentScanner::Step RespondentScanner::Next() {
             if (finished) {
                 return Step::End;
             }
-            if (!file.ReadTextLine(line)) {
-                if (!file.AtEnd()) {
-                    // A line that begins with NUL gives no field, so it ends the data.
-                    ++lineNumber;
-                    ++bytesTaken;
-                    if (endLine == 0) {
-                        endLine = lineNumber;
-                        endRespondent.reset();
-                        endLineText.clear();
-                    }
-                    continue;
-                }
+            // False also for a line whose first byte is NUL, which reads as an empty line with a NUL.
+            if (!file.ReadTextLine(line) && file.AtEnd()) {
                 finished = true;
-                if (file.HasDataAfterEndMark()) {
-                    if (endLine != 0) {
-                        problemLine = endLineText;
-                        return Report(RespondentProblemKind::DataAfterEnd, endLine, endRespondent,
-                                      FormatText(messages::kRespondentDataAfterEnd, {endLine}));
-                    }
-                    // The 0x1A stands on the last line read, or on the next one when that line was complete.
-                    const std::int32_t markLine = std::max(lineNumber + (lastLineEnded ? 1 : 0), 1);
-                    problemLine.clear();
-                    return Report(RespondentProblemKind::DataAfterEndMark, markLine, std::nullopt,
-                                  FormatText(messages::kRespondentDataAfterEndMark, {markLine}));
-                }
-                if (!sawRespondent && !sawProblem && heldBytes) {
-                    problemLine = endLineText;
-                    return Report(RespondentProblemKind::NoRespondents, std::nullopt, std::nullopt,
-                                  std::u16string(messages::kRespondentFileWithoutRespondents));
-                }
-                return Step::End;
+                return AtEndOfData();
             }
             ++lineNumber;
             bytesTaken += static_cast<std::int64_t>(line.size()) + 1;
             lastLineEnded = file.LastLineEnded();
+            lastLineEndsInDigit = !line.empty() && IsDigitChar(line.back());
+            lineHadNul = file.LastLineHadNul();
+            dataAfterNul = lineHadNul && file.LastLineDataAfterNul();
             TrimSpace(line);
+            if (takeNotes && !loneCrLine && line.find(u'\r') != std::u16string::npos) {
+                loneCrLine = lineNumber;
+            }
             if (endLine != 0) {
-                if (!HoldsData(line, delimiters)) {
+                if (!dataAfterNul && !HoldsData(line, delimiters)) {
                     continue;
                 }
                 // Data after the end: report the end, then read this line as respondent data.
                 pendingLine = true;
-                const std::int32_t at = std::exchange(endLine, 0);
-                problemLine = endLineText;
-                return Report(RespondentProblemKind::DataAfterEnd, at, endRespondent,
-                              FormatText(messages::kRespondentDataAfterEnd, {at}));
+                return ReportEnd();
             }
         }
         pendingLine = false;
+        if (dataAfterNul) {
+            // The NUL cut the line short of data that still stands on it.
+            problemLine.clear();
+            return Report(RespondentProblemKind::DataAfterNul, lineNumber, std::nullopt,
+                          FormatText(messages::kRespondentDataAfterNul, {lineNumber}));
+        }
         if (!SplitFields()) {
             return Step::Problem;
         }
+        const RespondentProblemKind endBy =
+            lineHadNul ? RespondentProblemKind::DataAfterNul : RespondentProblemKind::DataAfterEnd;
         if (fields.size() <= 2) {
             const std::optional<std::int32_t> respondent =
                 fields.empty() ? std::nullopt : std::optional<std::int32_t>(fields[0]);
@@ -158,12 +210,14 @@ RespondentScanner::Step RespondentScanner::Next() {
                 return Report(RespondentProblemKind::DataAfterEnd, lineNumber, respondent,
                               FormatText(messages::kRespondentDataAfterEnd, {lineNumber}));
             }
-            endLine = lineNumber;
-            endRespondent = respondent;
-            endLineText = line;
+            MarkEnd(endBy, respondent, HoldsData(line, delimiters));
             continue;
         }
         sawRespondent = true;
+        lastRespondentLine = lineNumber;
+        if (lineHadNul) {
+            MarkEnd(endBy, fields[0], false);  // the NUL ends the data after this respondent
+        }
         return Step::Respondent;
     }
 }

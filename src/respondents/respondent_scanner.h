@@ -32,8 +32,9 @@ std::unique_ptr<InputTextFile> OpenRespondentFile(UserInteraction& ui, std::u16s
 
 class RespondentScanner {
 public:
-    // The file must outlive the scanner and be read from its start.
-    RespondentScanner(InputTextFile& file, std::u16string_view delimiters);
+    // The file must outlive the scanner and be read from its start. With `takeNotes` the scanner also notes
+    // what a conversion reads without a word but a check tells (WideFields, UnendedLastLine, LoneCrLine).
+    RespondentScanner(InputTextFile& file, std::u16string_view delimiters, bool takeNotes = false);
 
     enum class Step { Respondent, Problem, End };
     // Reads on to the next respondent line or problem. After a problem the scan goes on with the next line;
@@ -48,6 +49,14 @@ public:
     // The trimmed text of the line the last problem stands on (for the end-of-data problems, the line that
     // ended the data); empty when it has none.
     std::u16string_view ProblemLineText() const noexcept { return problemLine; }
+    // With notes: the fields (from 1) of the respondent line just read whose digits go beyond the 32-bit
+    // signed range, so that their values have wrapped.
+    std::span<const std::int32_t> WideFields() const noexcept { return wideFields; }
+    // With notes, once the scan has ended: the last line, when it is a respondent line that ends in a digit
+    // and has no line end (the file may have been cut inside its last number).
+    std::optional<std::int32_t> UnendedLastLine() const noexcept { return unendedLastLine; }
+    // With notes: the first line that holds a carriage return inside it, a sign of CR-only line ends.
+    std::optional<std::int32_t> LoneCrLine() const noexcept { return loneCrLine; }
     // Bytes of the file taken so far, near enough for showing progress.
     std::int64_t BytesTaken() const noexcept { return bytesTaken; }
 
@@ -56,6 +65,13 @@ private:
                 std::u16string message);
     // Splits the current line into fields; a problem when a field is not numeric.
     bool SplitFields();
+    // The end of the data at the current line; `heldData`: the line holds data, so that it is a respondent
+    // cut short when nothing follows.
+    void MarkEnd(RespondentProblemKind kind, std::optional<std::int32_t> respondent, bool heldData);
+    // Reports the marked end, now that data follows it.
+    Step ReportEnd();
+    // At the end of the file: the problems only the whole file shows.
+    Step AtEndOfData();
 
     InputTextFile& file;
     std::u16string delimiters;
@@ -63,15 +79,24 @@ private:
     std::vector<std::int32_t> fields;  // each field's value, not its text
     std::int32_t lineNumber = 0;
     std::int32_t position = 0;  // where the field split stopped on the current line
+    bool takeNotes = false;
     bool lastLineEnded = false;
-    bool heldBytes = false;
+    bool lastLineEndsInDigit = false;  // before trimming
+    bool lineHadNul = false;
+    bool dataAfterNul = false;  // on the current line, after its NUL
     bool sawRespondent = false;
     bool sawProblem = false;
     bool pendingLine = false;  // the line read is data after the end, still to be read as respondent data
     bool finished = false;
     std::int32_t endLine = 0;  // the line that ended the data, while no data has followed it
+    RespondentProblemKind endKind = RespondentProblemKind::DataAfterEnd;  // what ended it: a short line or a NUL
+    bool endHeldData = false;
     std::optional<std::int32_t> endRespondent;
     std::u16string endLineText;
+    std::int32_t lastRespondentLine = 0;
+    std::vector<std::int32_t> wideFields;
+    std::optional<std::int32_t> unendedLastLine;
+    std::optional<std::int32_t> loneCrLine;
     std::int64_t bytesTaken = 0;
     RespondentReadProblem problem;
     std::u16string problemLine;

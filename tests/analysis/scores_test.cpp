@@ -205,7 +205,7 @@ TEST(Scores, ADesignClaimingMillionsOfItemsIsOutOfMemoryNotACrash) {
     testing::TempDir dir;
     ConversionRequest request;
     request.designPath = dir.Write("design.csv", "Version,Set,A,B,C\n1,1,1,2,32147483\n");
-    request.respondentPath = dir.Write("answers.csv", "");
+    request.respondentPath = dir.Write("answers.csv", "1,1,1,2\n");
     RecordingUi ui;
     EXPECT_FALSE(ScoreStudy(ui, request).has_value());
     EXPECT_EQ(ui.messages, std::vector<std::u16string>{u"Out of memory."});

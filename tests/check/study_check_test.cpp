@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace tallyforge {
 namespace {
 
+using namespace std::string_literals;
 using testing::DataFile;
 using testing::RecordingUi;
 using testing::TempDir;
@@ -61,6 +63,11 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The warnings that only the respondent file's text shows, which a study in memory cannot give.
+bool FromFileText(std::string_view kind) {
+    return kind == "number-beyond-32-bits" || kind == "unended-last-line";
+}
+
 int Or0(const std::optional<std::int32_t>& value) {
     return value.value_or(0);
 }
@@ -94,7 +101,21 @@ const std::vector<Case>& Cases() {
          {{"data-after-end-mark", 3, 0}},
          {},
          {}},
+        {"DataAfterANulInALine",
+         "101,1,1,2,3,1\n102,2\0,2,3,1,2\n"s,
+         {{"data-after-nul", 2, 0}},
+         {{"version-unused"}},
+         {}},
+        {"DataAfterANulBeginningALine",
+         "101,1,1,2,3,1\n\0"
+         "102,2,2,3,1,2\n"s,
+         {{"data-after-nul", 2, 0}},
+         {{"version-unused"}},
+         {}},
+        {"DataBelowANulThatEndsALine", "101,1,1,2,3,1\0\n102,2,2,3,1,2\n"s, {{"data-after-nul", 1, 101}}, {}, {}},
+        {"ShortLastLine", "101,1,1,2,3,1\n102,2\n\n", {{"short-last-line", 2, 102}}, {{"version-unused"}}, {}},
         {"NoRespondents", "7,2\n", {{"no-respondents", 0, 0}}, {}, {}},
+        {"EmptyFile", "", {{"no-respondents", 0, 0}}, {}, {}},
         {"UnknownVersion", "101,1,1,2,3,1\n102,9,2,3,1,2\n103,2,2,3,1,2\n", {{"unknown-version", 2, 102}}, {}, {}},
         {"WrongAnswerCount", "101,1,1,2,3\n102,2,2,3,1,2\n", {{"wrong-answer-count", 1, 101}}, {}, {}},
         {"VersionWithoutItems",
@@ -135,6 +156,33 @@ const std::vector<Case>& Cases() {
          {},
          "1 2 3 4 0\n1 2 2\n3 4 1\n2 2 3 4 0\n3 4 2\n1 3 4\n"},
         {"VersionUnused", "101,1,1,2,3,1\n", {}, {{"version-unused"}}, {}},
+        {"ItemOutOfRange",
+         kGoodAnswers,
+         {},
+         {{"item-out-of-range", 0, 0, 1}, {"item-out-of-range", 0, 0, 2}},
+         {},
+         {},
+         "1 2 3 4 0\n1 2 0\n2 4 1\n2 2 3 4 0\n3 4 2\n1 3 5\n"},
+        {"ItemNumberGap",
+         kGoodAnswers,
+         {},
+         {{"item-out-of-range", 0, 0, 2}, {"item-number-gap", 0, 0, 2}},
+         {},
+         {},
+         "1 2 3 4 0\n1 2 3\n2 4 1\n2 2 3 4 0\n3 4 2\n1 3 2000\n"},
+        {"NumberBeyond32Bits",
+         "101,1,4294967297,2,3,1\n99999999999999999999,2,2,3,1,0004294967298\n",
+         {},
+         {{"number-beyond-32-bits", 1, 101},
+          {"number-beyond-32-bits", 2, 1661992959},
+          {"number-beyond-32-bits", 2, 1661992959}},
+         {}},
+        {"UnendedLastLine", "101,1,1,2,3,1\n102,2,2,3,1,2", {}, {{"unended-last-line", 2, 102}}, {}},
+        {"CrOnlyLineEnds",
+         "101,1,1,2,3,1\r102,2,2,3,1,2\r",
+         {{"wrong-answer-count", 1, 101}},
+         {{"version-unused"}},
+         {"line-ends"}},
         // Every hint, each on a file whose coding is really wrong.
         {"ItemNumbersReadAsPositions",
          "101,1,1,3,4,2\n102,2,4,2,3,1\n",
@@ -158,11 +206,15 @@ const std::vector<Case>& Cases() {
          {},
          {"answer-type"},
          kBestOnly},
-        {"SemicolonsReadAsCommas", "101;1;1;2;3;1\n102;2;2;3;1;2\n", {{"data-after-end", 1, 101}}, {}, {"delimiter"}},
+        {"SemicolonsReadAsCommas",
+         "101;1;1;2;3;1\n102;2;2;3;1;2\n",
+         {{"data-after-end", 1, 101}, {"short-last-line", 2, 102}},
+         {},
+         {"delimiter"}},
         {"TabsReadAsCommas", "101\t1\t1\t2\t3\t1\n", {{"no-respondents"}}, {}, {"delimiter"}},
         {"CommasReadAsWhiteSpace",
          "101,1,1,2,3,1\n102,2,2,3,1,2\n",
-         {{"data-after-end", 1, 101}},
+         {{"data-after-end", 1, 101}, {"short-last-line", 2, 102}},
          {},
          {"delimiter"},
          {AnswerType::BestAndWorst, AnswerCoding::Positions, Delimiter::Whitespace}},
@@ -245,13 +297,17 @@ TEST_P(StudyCheck, AStudyInMemoryGivesWhatItsFilesGive) {
     const auto lines = [&](const CheckFindings& findings) {
         std::vector<std::string> text;
         for (const CheckWarning& warning : findings.warnings) {
-            text.push_back(CheckWarningLine(warning, request));
+            if (!FromFileText(KindName(warning.kind))) {
+                text.push_back(CheckWarningLine(warning, request));
+            }
         }
         for (const CheckHint& hint : findings.hints) {
             text.push_back(std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message));
         }
         for (const auto& [kind, total] : findings.warningTotals) {
-            text.push_back(std::string(KindName(kind)) + " " + std::to_string(total));
+            if (!FromFileText(KindName(kind))) {
+                text.push_back(std::string(KindName(kind)) + " " + std::to_string(total));
+            }
         }
         return text;
     };
@@ -386,6 +442,86 @@ TEST(StudyCheckFiles, UnreadableFilesGiveTheConversionsMessageAndNoReport) {
         RecordingUi ui;
         EXPECT_FALSE(CheckStudy(ui, request).has_value());
         EXPECT_EQ(ui.messages, std::vector<std::u16string>{c.message});
+    }
+}
+
+// A design that cannot be read for a cause its message does not name: the check follows the conversion's
+// message with a hint at the cause.
+TEST(StudyCheckFiles, UnreadableDesignsGetAHintAtTheCause) {
+    const TempDir dir;
+    const std::u16string answers = dir.Write("answers.csv", kGoodAnswers);
+    struct DesignCase {
+        const char* name;
+        std::string design;
+        std::u16string hint;
+    };
+    const std::u16string crHint =
+        u"Hint: the design file's lines end with a carriage return (CR) alone, which is not read as a line end.  "
+        u"Save it with Windows (CR LF) or Unix (LF) line ends.";
+    const std::u16string noSets =
+        u"Hint: the design file holds its header line but no set; a version 2 design needs a line per set after the "
+        u"header.";
+    const DesignCase cases[] = {
+        {"version 2 header only", "Version,Set,A,B,C\n", noSets},
+        {"version 2 header and blank lines", "Version,Set,A,B,C\r\n\r\n  \n", noSets},
+        {"version 2 with CR line ends", "Version,Set,A,B,C\r1,1,1,2,3\r1,2,2,3,1\r", crHint},
+    };
+    for (const DesignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionRequest request;
+        request.designPath = dir.Write("design.txt", c.design);
+        request.respondentPath = answers;
+        request.outputPath = dir.File("tasks.vek");
+        RecordingUi conversionUi;
+        conversionUi.confirm = true;
+        EXPECT_FALSE(BuildTaskFile(conversionUi, request).has_value());
+        ASSERT_EQ(conversionUi.messages.size(), 1u);
+        RecordingUi ui;
+        ui.confirm = true;
+        EXPECT_FALSE(CheckStudy(ui, request).has_value());
+        EXPECT_EQ(ui.messages, (std::vector<std::u16string>{conversionUi.messages.front(), c.hint}));
+    }
+}
+
+// A respondent file cut at every byte: a conversion either keeps every respondent the cut file begins, or
+// fails with a message, and the check agrees with it. A cut inside the last number cannot be told from a
+// complete line; the check warns of it when the file ends in a digit without a line end.
+TEST(StudyCheckCutFiles, NoRespondentIsDroppedAtAnyCut) {
+    // Item numbers up to 12, so that a cut inside a two-digit answer still leaves a whole line's count.
+    const std::string design =
+        "1 2 3 12 0\n1 2 3\n10 11 12\n"
+        "2 2 3 12 0\n4 5 6\n7 8 9\n";
+    const std::string answers = "101,1,2,3,10,12\n102,2,4,6,9,7\r\n103,1,1,3,11,10\n1004,2,5,4,8,9\n\n";
+    const Options options = kItemNumbers;
+    for (std::size_t cut = 0; cut <= answers.size(); ++cut) {
+        const std::string part = answers.substr(0, cut);
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes: '" + part + "'");
+        // Every line the cut file begins that holds anything but white space is a respondent, whole or cut.
+        int begun = 0;
+        for (std::size_t start = 0; start < part.size();) {
+            const std::size_t end = std::min(part.find('\n', start), part.size());
+            const std::string line = part.substr(start, end - start);
+            begun += line.find_first_not_of(" \t\r") != std::string::npos ? 1 : 0;
+            start = end + 1;
+        }
+        const TempDir dir;
+        const ConversionRequest request = Request(dir, design, part, options);
+        RecordingUi conversionUi;
+        const std::optional<ConversionSummary> summary = BuildTaskFile(conversionUi, request);
+        RecordingUi ui;
+        const std::optional<CheckReport> report = CheckStudy(ui, request);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(summary.has_value(), report->errors.empty());
+        if (!summary) {
+            EXPECT_EQ(conversionUi.messages.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(summary->respondentsWritten, begun);
+        const bool endsInDigit = !part.empty() && part.back() >= '0' && part.back() <= '9';
+        const bool warned = std::any_of(report->warnings.begin(), report->warnings.end(), [](const CheckWarning& w) {
+            return KindName(w.kind) == std::string_view("unended-last-line");
+        });
+        EXPECT_EQ(warned, endsInDigit);
     }
 }
 

@@ -202,7 +202,13 @@ TEST(InputStreams, RespondentDataIsNeverDroppedWithSuccess) {
     };
     const Case cases[] = {
         {"a line that starts with NUL", std::string("101,1,1,3,2,1,3,2\n\0x\n102,2,2,3,1,2,3,1\n", 38),
-         "Line 2" + moreData},
+         "Line 2 of the respondent file holds a NUL character (0x00), but more respondent data follows it.\n"},
+        {"a last line cut short", "101,1,1,3,2,1,3,2\n102,2",
+         "Line 2 of the respondent file, the last that holds data, has fewer than three fields: the respondent on it "
+         "looks cut short.\n"},
+        {"an empty file", "",
+         "The respondent file holds no respondent.  Each respondent line needs a respondent number, a version "
+         "number and the answers.\n"},
         {"data after 0x1A", "101,1,1,3,2,1,3,2\n\x1A\n102,2,2,3,1,2,3,1\n",
          "Line 2 of the respondent file holds an end-of-file character (0x1A), but more respondent data follows "
          "it.\n"},

@@ -78,16 +78,6 @@ TEST(ConversionJob, FirstOfTwoVersionsWithTheSameNumberIsUsed) {
     EXPECT_EQ(run.Output(), "7 0 2 2 0\r\n2 1\r\n1 0 \r\n0 1 \r\n1 99\r\n2 1\r\n-1 0 \r\n0 -1 \r\n2 99\r\n");
 }
 
-TEST(ConversionJob, NoRespondentsGiveAnEmptyFile) {
-    Conversion run;
-    run.KeepExistingOutput();
-    const auto answers = run.dir.Write("answers.csv", "");
-    EXPECT_TRUE(run.Convert(DataFile("job/example_design_v1.txt"), answers, Delimiter::Comma));
-    EXPECT_TRUE(run.ui.messages.empty());
-    EXPECT_EQ(run.Output(), "");
-    EXPECT_TRUE(testing::Exists(run.output));
-}
-
 TEST(ConversionJob, EveryRespondentIsWrittenInFileOrder) {
     Conversion run;
     const auto answers = run.dir.Write("answers.csv", "101,1,2,3,2,3\n5,1,1,1,1,1\n101,1,2,3,2,3\n");
@@ -129,6 +119,9 @@ TEST(ConversionJob, FailuresShowOneMessageAndKeepTheTaskFile) {
          u"Respondent 12 does not have the correct number of answers [Expected 4, Found 8]."},
         {"no items to code", v1Design, "1,2,1,2\n4,9,1,2\n", AnswerType::BestAndWorst, false,
          u"An invalid argument was encountered."},
+        {"empty respondent file", v1Design, "", AnswerType::BestAndWorst, false,
+         u"The respondent file holds no respondent.  Each respondent line needs a respondent number, a version "
+         u"number and the answers."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

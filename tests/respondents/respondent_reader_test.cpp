@@ -42,7 +42,6 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
         std::vector<Row> expected;
     };
     const Case cases[] = {
-        {"empty file", kComma, "", {}},
         {"answers after the two numbers", kComma, "1,2,3,4\n", {{1, 2, 3, 4}}},
         {"runs of delimiters, leading and trailing", kComma, ",,1,,2,,3,,\n", {{1, 2, 3}}},
         {"blanks around fields and line", kComma, " 5 , 1 , 3 \n", {{5, 1, 3}}},
@@ -66,10 +65,10 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
         {"trailing blank lines", kComma, "1,2,3\n\n\n\n", {{1, 2, 3}}},
         {"trailing lines of white space and delimiters", kComma, "1,2,3\n , ,\n\t\r\n,,,", {{1, 2, 3}}},
         {"trailing white-space lines with white-space delimiters", kWhitespace, "1 2 3\n \t \n\xA0\n", {{1, 2, 3}}},
-        {"short last line", kComma, "1,2,3\n7,2\n", {{1, 2, 3}}},
-        {"short line followed by blank lines", kComma, "1,2,3\n7\n\n  \n", {{1, 2, 3}}},
         {"nothing but white space after 0x1A", kComma, "1,2,3\n\x1A\n \r\n\x1A", {{1, 2, 3}}},
-        {"a line beginning with NUL at the end", kComma, std::string("1,2,3\n\0x\n\n", 11), {{1, 2, 3}}},
+        {"NUL padding at the end", kComma, std::string("1,2,3\n\0\0\0\0", 10), {{1, 2, 3}}},
+        {"a NUL ends the last respondent line", kComma, std::string("1,2,3\0 \n\n", 10), {{1, 2, 3}}},
+        {"lines of NUL and white space at the end", kComma, std::string("1,2,3\n\0\n \0\n\x1A", 12), {{1, 2, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +106,11 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
     const std::u16string moreData =
         u" of the respondent file has fewer than three fields, but more respondent data "
         u"follows it.";
+    const std::u16string nul =
+        u" of the respondent file holds a NUL character (0x00), but more respondent data follows it.";
+    const std::u16string cutShort =
+        u" of the respondent file, the last that holds data, has fewer than three fields: the respondent on it looks "
+        u"cut short.";
     const std::u16string endMark =
         u" of the respondent file holds an end-of-file character (0x1A), but more respondent data follows it.";
     const std::u16string noRespondent =
@@ -138,13 +142,32 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
         {"tokens after the end are not tested for digits", kComma, "1,2,3\n\nx,y\n", u"Line 2" + moreData},
         {"tab-separated lines read with commas", kComma, "1\t2\t3\n4\t5\t6\n", u"Line 1" + moreData},
         {"line of one number with white-space delimiters", kWhitespace, "1 2 3\n9\n1 2 3\n", u"Line 2" + moreData},
-        {"a line beginning with NUL before more data", kComma, std::string("1,2,3\n\0x\n4,5,6\n", 15),
-         u"Line 2" + moreData},
-        {"data after a line beginning with NUL and 0x1A", kComma,
+        {"a line beginning with NUL before more data", kComma, std::string("1,2,3\n\0x\n4,5,6\n", 15), u"Line 2" + nul},
+        {"a NUL line, 0x1A, then data", kComma,
          std::string("1,2,3\n\0\n\x1A"
                      "4,5,6\n",
                      14),
-         u"Line 2" + moreData},
+         u"Line 2" + nul},
+        {"a NUL inside a line", kComma, std::string("101,1,1\n102,2\0,2,3\n", 21), u"Line 2" + nul},
+        {"a NUL inside the last line without line end", kComma, std::string("1,2,3\n4,5\0,6", 13), u"Line 2" + nul},
+        {"a NUL beginning a later line", kComma,
+         std::string("1,2,3\n\0"
+                     "102,2,3\n",
+                     15),
+         u"Line 2" + nul},
+        {"a NUL beginning a last line of data", kComma, std::string("1,2,3\n\0x\n\n", 11), u"Line 2" + nul},
+        {"a NUL ending a line with data below", kComma, std::string("1,2,3\0\n4,5,6\n", 13), u"Line 1" + nul},
+        {"a NUL at the start of the data", kComma,
+         std::string("\0"
+                     "1,2,3\n",
+                     7),
+         u"Line 1" + nul},
+        {"short last line", kComma, "1,2,3\n7,2\n", u"Line 2" + cutShort},
+        {"short last line without line end", kComma, "1,2,3\n10", u"Line 2" + cutShort},
+        {"short line followed by blank lines", kComma, "1,2,3\n7\n\n  \n", u"Line 2" + cutShort},
+        {"last line cut at a blank field", kComma, "1,2,3\n107,1, \n", u"Line 2" + cutShort},
+        {"empty file", kComma, "", noRespondent},
+        {"a file of NUL bytes", kComma, std::string("\0\0\0", 3), noRespondent},
         {"a blank field that cuts the last line short", kComma, "1,2,3\n107,1, ,3,2,1\n", u"Line 2" + moreData},
         {"data after 0x1A on its own line", kComma, "1,2,3\n\x1A\nx\n4,5,6\n", u"Line 2" + endMark},
         {"data after 0x1A within a line", kComma,
