@@ -14,6 +14,7 @@ namespace tallyforge {
 namespace {
 
 using namespace tallyforge::testing;
+using namespace std::string_literals;
 
 // The delimiter characters of the three choices.
 constexpr char16_t kComma[] = u",";
@@ -66,9 +67,9 @@ TEST(RespondentReader, AcceptedFilesGiveTheirRecords) {
         {"trailing lines of white space and delimiters", kComma, "1,2,3\n , ,\n\t\r\n,,,", {{1, 2, 3}}},
         {"trailing white-space lines with white-space delimiters", kWhitespace, "1 2 3\n \t \n\xA0\n", {{1, 2, 3}}},
         {"nothing but white space after 0x1A", kComma, "1,2,3\n\x1A\n \r\n\x1A", {{1, 2, 3}}},
-        {"NUL padding at the end", kComma, std::string("1,2,3\n\0\0\0\0", 10), {{1, 2, 3}}},
-        {"a NUL ends the last respondent line", kComma, std::string("1,2,3\0 \n\n", 10), {{1, 2, 3}}},
-        {"lines of NUL and white space at the end", kComma, std::string("1,2,3\n\0\n \0\n\x1A", 12), {{1, 2, 3}}},
+        {"NUL padding at the end", kComma, "1,2,3\n\0\0\0\0"s, {{1, 2, 3}}},
+        {"a NUL ends the last respondent line", kComma, "1,2,3\0 \n\n"s, {{1, 2, 3}}},
+        {"lines of NUL and white space at the end", kComma, "1,2,3\n\0\n \0\n\x1A"s, {{1, 2, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,15 +149,15 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
                      "4,5,6\n",
                      14),
          u"Line 2" + nul},
-        {"a NUL inside a line", kComma, std::string("101,1,1\n102,2\0,2,3\n", 21), u"Line 2" + nul},
-        {"a NUL inside the last line without line end", kComma, std::string("1,2,3\n4,5\0,6", 13), u"Line 2" + nul},
+        {"a NUL inside a line", kComma, "101,1,1\n102,2\0,2,3\n"s, u"Line 2" + nul},
+        {"a NUL inside the last line without line end", kComma, "1,2,3\n4,5\0,6"s, u"Line 2" + nul},
         {"a NUL beginning a later line", kComma,
          std::string("1,2,3\n\0"
                      "102,2,3\n",
                      15),
          u"Line 2" + nul},
-        {"a NUL beginning a last line of data", kComma, std::string("1,2,3\n\0x\n\n", 11), u"Line 2" + nul},
-        {"a NUL ending a line with data below", kComma, std::string("1,2,3\0\n4,5,6\n", 13), u"Line 1" + nul},
+        {"a NUL beginning a last line of data", kComma, "1,2,3\n\0x\n\n"s, u"Line 2" + nul},
+        {"a NUL ending a line with data below", kComma, "1,2,3\0\n4,5,6\n"s, u"Line 1" + nul},
         {"a NUL at the start of the data", kComma,
          std::string("\0"
                      "1,2,3\n",
@@ -167,7 +168,7 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
         {"short line followed by blank lines", kComma, "1,2,3\n7\n\n  \n", u"Line 2" + cutShort},
         {"last line cut at a blank field", kComma, "1,2,3\n107,1, \n", u"Line 2" + cutShort},
         {"empty file", kComma, "", noRespondent},
-        {"a file of NUL bytes", kComma, std::string("\0\0\0", 3), noRespondent},
+        {"a file of NUL bytes", kComma, "\0\0\0"s, noRespondent},
         {"a blank field that cuts the last line short", kComma, "1,2,3\n107,1, ,3,2,1\n", u"Line 2" + moreData},
         {"data after 0x1A on its own line", kComma, "1,2,3\n\x1A\nx\n4,5,6\n", u"Line 2" + endMark},
         {"data after 0x1A within a line", kComma,
