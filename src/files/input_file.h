@@ -22,7 +22,7 @@ public:
     InputTextFile& operator=(const InputTextFile&) = delete;
 
     // Reads the next line without its line end; false at the end of the data, and for a line whose first
-    // byte is NUL (AtEnd() then tells the two apart). Throws FileError (general failure) when the operating
+    // byte is NUL (LastLineHadNul() then tells the two apart; AtEnd() does not when that line is the last). Throws FileError (general failure) when the operating
     // system fails the read before any character of the line, and OutOfMemoryError for a physical line
     // longer than kMaxLineBytes.
     bool ReadTextLine(std::u16string& line);

@@ -163,8 +163,9 @@ RespondentScanner::Step RespondentScanner::Next() {
             if (finished) {
                 return Step::End;
             }
-            // False also for a line whose first byte is NUL, which reads as an empty line with a NUL.
-            if (!file.ReadTextLine(line) && file.AtEnd()) {
+            // False also for a line whose first byte is NUL, which reads as an empty line with a NUL; AtEnd()
+            // cannot tell the two apart when that line is the last and has no line end.
+            if (!file.ReadTextLine(line) && !file.LastLineHadNul()) {
                 finished = true;
                 return AtEndOfData();
             }

@@ -157,6 +157,7 @@ TEST(RespondentReader, EachFaultGivesOneMessageAndNoRecords) {
                      15),
          u"Line 2" + nul},
         {"a NUL beginning a last line of data", kComma, "1,2,3\n\0x\n\n"s, u"Line 2" + nul},
+        {"a NUL beginning a last line without line end", kComma, "1,2,3\n\0x"s, u"Line 2" + nul},
         {"a NUL ending a line with data below", kComma, "1,2,3\0\n4,5,6\n"s, u"Line 1" + nul},
         {"a NUL at the start of the data", kComma,
          std::string("\0"
