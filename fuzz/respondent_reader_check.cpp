@@ -50,11 +50,13 @@ Finding CheckRespondentReader(std::string_view input, const TempDir& dir) {
     if (list->GetCount() == 0) {
         return "a file without a respondent was accepted";
     }
-    // A NUL ends the data as 0x1A does: data after it, before any 0x1A, is never passed over in silence.
+    // A NUL ends the data as 0x1A does: data after it (anything but white space and delimiters), before any
+    // 0x1A, is never passed over in silence.
     const std::string_view data = content.substr(0, content.find('\x1A'));
     if (const std::size_t nul = data.find('\0'); nul != std::string_view::npos) {
-        const bool dataAfter = std::any_of(data.begin() + static_cast<std::ptrdiff_t>(nul), data.end(), [](char c) {
-            return c != '\0' && c != ' ' && (c < '\t' || c > '\r') && c != '\xA0';
+        const bool dataAfter = std::any_of(data.begin() + static_cast<std::ptrdiff_t>(nul), data.end(), [&](char c) {
+            const bool space = c == ' ' || (c >= '\t' && c <= '\r') || c == '\xA0';
+            return c != '\0' && !space && delimiters.find(static_cast<unsigned char>(c)) == std::u16string_view::npos;
         });
         if (dataAfter) {
             return "data after a NUL was accepted";

@@ -45,7 +45,8 @@ Finding CompareWithStudyInMemory(const FuzzedStudy& study, const ConversionReque
         return "a study that converts could not be read again";
     }
     const CheckFindings findings = CheckLoadedStudy(*read, request, cap);
-    // Numbers beyond 32 bits and a last line without its end lie in the file's text, not in the study read.
+    // Numbers beyond 32 bits, a last line without its end and CR line ends lie in the file's text, not in the
+    // study read.
     const auto fromText = [](CheckWarningKind kind) {
         return kind == CheckWarningKind::NumberBeyond32Bits || kind == CheckWarningKind::UnendedLastLine;
     };
@@ -61,8 +62,11 @@ Finding CompareWithStudyInMemory(const FuzzedStudy& study, const ConversionReque
     if (findings.warningTotals != fileTotals) {
         return "the warning totals of the study in memory differ from the check's of its files";
     }
+    std::vector<CheckHint> fileHints;
+    std::copy_if(report.hints.begin(), report.hints.end(), std::back_inserter(fileHints),
+                 [](const CheckHint& hint) { return hint.kind != CheckHintKind::LineEnds; });
     if (!std::equal(
-            findings.hints.begin(), findings.hints.end(), report.hints.begin(), report.hints.end(),
+            findings.hints.begin(), findings.hints.end(), fileHints.begin(), fileHints.end(),
             [](const CheckHint& a, const CheckHint& b) { return a.kind == b.kind && a.message == b.message; })) {
         return "the hints of the study in memory differ from the check's of its files";
     }

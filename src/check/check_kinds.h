@@ -41,6 +41,11 @@ enum class CheckHintKind {
     LineEnds,      // the respondent file's lines end with a CR alone
 };
 
+// The hints that only the respondent file's text shows.
+constexpr bool IsFileTextHint(CheckHintKind kind) {
+    return kind == CheckHintKind::LineEnds;
+}
+
 std::string_view KindName(CheckErrorKind kind);
 std::string_view KindName(CheckWarningKind kind);
 std::string_view KindName(CheckHintKind kind);

@@ -21,8 +21,8 @@ std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionReque
                                       std::size_t capPerKind = kCheckCapPerKind);
 
 // The warnings and hints of a study already read and checked as a conversion does, exactly as CheckStudy
-// finds them in the same files, except the warnings that only the file's text shows (IsFileTextWarning): for
-// work that has read its inputs once and cannot read a pipe again.
+// finds them in the same files, except the warnings and hints that only the file's text shows
+// (IsFileTextWarning, IsFileTextHint): for work that has read its inputs once and cannot read a pipe again.
 CheckFindings CheckLoadedStudy(const Study& study, const ConversionRequest& request,
                                std::size_t capPerKind = kCheckCapPerKind);
 

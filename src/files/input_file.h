@@ -22,9 +22,9 @@ public:
     InputTextFile& operator=(const InputTextFile&) = delete;
 
     // Reads the next line without its line end; false at the end of the data, and for a line whose first
-    // byte is NUL (LastLineHadNul() then tells the two apart; AtEnd() does not when that line is the last). Throws FileError (general failure) when the operating
-    // system fails the read before any character of the line, and OutOfMemoryError for a physical line
-    // longer than kMaxLineBytes.
+    // byte is NUL (LastLineHadNul() then tells the two apart; AtEnd() does not when that line is the last). Throws
+    // FileError (general failure) when the operating system fails the read before any character of the line, and
+    // OutOfMemoryError for a physical line longer than kMaxLineBytes.
     bool ReadTextLine(std::u16string& line);
     // Whether the last line read contained a NUL byte, which ended it.
     bool LastLineHadNul() const noexcept { return lastLineHadNul; }

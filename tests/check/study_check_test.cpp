@@ -63,9 +63,9 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-// The warnings that only the respondent file's text shows, which a study in memory cannot give.
+// The warnings and hints that only the respondent file's text shows, which a study in memory cannot give.
 bool FromFileText(std::string_view kind) {
-    return kind == "number-beyond-32-bits" || kind == "unended-last-line";
+    return kind == "number-beyond-32-bits" || kind == "unended-last-line" || kind == "line-ends";
 }
 
 int Or0(const std::optional<std::int32_t>& value) {
@@ -178,6 +178,7 @@ const std::vector<Case>& Cases() {
           {"number-beyond-32-bits", 2, 1661992959}},
          {}},
         {"UnendedLastLine", "101,1,1,2,3,1\n102,2,2,3,1,2", {}, {{"unended-last-line", 2, 102}}, {}},
+        {"CrInsideAFileThatConverts", "101,1,1,2,3,1\n102,2,2,3\r,1,2\n", {}, {}, {"line-ends"}},
         {"CrOnlyLineEnds",
          "101,1,1,2,3,1\r102,2,2,3,1,2\r",
          {{"wrong-answer-count", 1, 101}},
@@ -302,7 +303,9 @@ TEST_P(StudyCheck, AStudyInMemoryGivesWhatItsFilesGive) {
             }
         }
         for (const CheckHint& hint : findings.hints) {
-            text.push_back(std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message));
+            if (!FromFileText(KindName(hint.kind))) {
+                text.push_back(std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message));
+            }
         }
         for (const auto& [kind, total] : findings.warningTotals) {
             if (!FromFileText(KindName(kind))) {
