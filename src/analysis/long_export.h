@@ -28,6 +28,10 @@ inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} <
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
 
+// The bytes that WriteLongExport writes for the study: counted from the rows of each version's tasks, once,
+// and each respondent's prefix of its rows. No more than UINT64_MAX.
+std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding);
+
 // A whole job: reads the study as a conversion does and writes its export to the request's output path;
 // nothing when the user has been told why not.
 std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request);
