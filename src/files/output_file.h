@@ -85,8 +85,9 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
 
 // Makes SIGINT and SIGTERM (Ctrl+C and the console's other ends on Windows) remove the temporary file of every
 // task file still being written, then end the process as the signal would have. Once a file has been put in
-// place and none is being written, the work is done: an interrupt then no longer ends the process, which
-// reports its success and ends by itself. For a program that owns its process, such as the command line.
+// place after this call and none is being written, the work is done: an interrupt then no longer ends the
+// process, which reports its success and ends by itself. For a program that owns its process and writes one
+// output, such as the command line.
 void RemovePartialOutputsOnInterrupt();
 
 // Makes a write beyond the process's file size limit (ulimit -f) fail with an error, which is reported and

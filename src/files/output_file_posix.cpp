@@ -174,6 +174,7 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
 }
 
 void RemovePartialOutputsOnInterrupt() {
+    outputInPlace.store(false);  // a process forked from one that has written counts from its own start
     struct sigaction action {};
     action.sa_handler = RemovePartialsAndEnd;
     action.sa_flags = SA_RESTART;  // an interrupt after the work is done must not fail the report's writes

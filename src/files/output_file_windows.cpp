@@ -159,6 +159,10 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
 }
 
 void RemovePartialOutputsOnInterrupt() {
+    {
+        const std::lock_guard<std::mutex> held(partialsLock);
+        outputInPlace = false;
+    }
     ::SetConsoleCtrlHandler(RemovePartialsAndEnd, TRUE);
 }
 
