@@ -322,7 +322,7 @@ ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerTy
     return summary;
 }
 
-std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
+std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding, SizeCount count) {
     const TaskCoding coding(study.design, answerType, answerCoding);
     const int tasksPerSet = coding.GetTasksPerSet();
     const std::int64_t studyColumns = std::max<std::int64_t>(std::int64_t{LargestItemCount(study.design)} - 1, 0);
@@ -356,17 +356,32 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
             }
         }
     }
+    // As a bound, every task of a version taken as chosen.
+    std::vector<ByteCount> allTasksBytes(taskBytes.size());
+    std::vector<std::uint64_t> allTasksRows(taskBytes.size());
+    for (std::int32_t v = 0; count == SizeCount::Bound && v < study.design.GetVersionCount(); ++v) {
+        const auto at = static_cast<std::size_t>(v);
+        for (const ByteCount bytes : taskBytes[at]) {
+            allTasksBytes[at] += bytes;
+        }
+        allTasksRows[at] =
+            taskBytes[at].size() * static_cast<std::uint64_t>(std::max(study.design.VersionAt(v).GetItemsPerSet(), 0));
+    }
     ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
-        const std::vector<ByteCount>& bytes = taskBytes[static_cast<std::size_t>(respondent.versionIndex)];
+        const auto v = static_cast<std::size_t>(respondent.versionIndex);
         const std::uint64_t prefix =
             DecimalLength(respondent.number) + DecimalLength(respondent.version->GetNumber()) + 2;
-        std::uint64_t rows = 0;
-        coding.ForEachTask(respondent, [&](const CodedTask& task) {
-            if (task.Chosen() != 0) {
-                total += bytes[static_cast<std::size_t>(task.task)];
-                rows += static_cast<std::uint64_t>(task.Alternatives());
-            }
-        });
+        std::uint64_t rows = allTasksRows[v];
+        if (count == SizeCount::Exact) {
+            coding.ForEachTask(respondent, [&](const CodedTask& task) {
+                if (task.Chosen() != 0) {
+                    total += taskBytes[v][static_cast<std::size_t>(task.task)];
+                    rows += static_cast<std::uint64_t>(task.Alternatives());
+                }
+            });
+        } else {
+            total += allTasksBytes[v];
+        }
         total += ByteCount::Times(rows, ByteCount(prefix));
     });
     return total.Get();
@@ -375,8 +390,10 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
 std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        RefuseWithoutRoom(ui, request.outputPath, LongExportBytes(study, request.answerType, request.answerCoding),
-                          messages::kResultTooLarge);
+        RefuseWithoutRoom(
+            ui, request.outputPath,
+            [&](SizeCount count) { return LongExportBytes(study, request.answerType, request.answerCoding, count); },
+            messages::kResultTooLarge);
         const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
         ExportSummary summary;
         WriteAndCloseResultFile(

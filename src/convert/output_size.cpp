@@ -42,11 +42,14 @@ std::u16string ReadableSize(std::uint64_t bytes, SizeRounding rounding) {
     return std::u16string(number.begin(), number.end()) + std::u16string(messages::kSizeUnits[unit]);
 }
 
-void RefuseWithoutRoom(UserInteraction& ui, std::u16string_view outputPath, std::uint64_t bytes,
-                       std::u16string_view tooLarge) {
+void RefuseWithoutRoom(UserInteraction& ui, std::u16string_view outputPath,
+                       const std::function<std::uint64_t(SizeCount)>& bytes, std::u16string_view tooLarge) {
     const std::optional<std::uint64_t> space = SpaceForFile(outputPath);
-    if (space && bytes > *space) {
-        ReportAndAbort(ui, FormatText(tooLarge, {ReadableSize(bytes, SizeRounding::Up),
+    if (!space || bytes(SizeCount::Bound) <= *space) {
+        return;
+    }
+    if (const std::uint64_t exact = bytes(SizeCount::Exact); exact > *space) {
+        ReportAndAbort(ui, FormatText(tooLarge, {ReadableSize(exact, SizeRounding::Up),
                                                  ReadableSize(*space, SizeRounding::Down)}));
     }
 }

@@ -4,6 +4,7 @@
 // byte of it is written. Counted from what every respondent of a version shares, never by composing the file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,10 +54,15 @@ std::uint64_t DecimalLengthsUpTo(std::int64_t n);
 enum class SizeRounding { Up, Down };
 std::u16string ReadableSize(std::uint64_t bytes, SizeRounding rounding);
 
-// Inside a job, before the output file is created: when a file of `bytes` would not fit in the space left
-// where the output path points, the user is told `tooLarge` with the two sizes and ConversionAborted is
-// thrown. Nothing is checked where the space is not known or does not bound the file (a device).
-void RefuseWithoutRoom(UserInteraction& ui, std::u16string_view outputPath, std::uint64_t bytes,
-                       std::u16string_view tooLarge);
+// How a file's size is counted: exactly, or as a bound that is never below it and costs next to nothing, as it
+// takes no answer into account.
+enum class SizeCount { Exact, Bound };
+
+// Inside a job, before the output file is created: when the file, of bytes(SizeCount::Exact), would not fit
+// in the space left where the output path points, the user is told `tooLarge` with the two sizes and
+// ConversionAborted is thrown. Nothing is checked where the space is not known or does not bound the file (a
+// device); the exact size is counted only when the bound does not fit.
+void RefuseWithoutRoom(UserInteraction& ui, std::u16string_view outputPath,
+                       const std::function<std::uint64_t(SizeCount)>& bytes, std::u16string_view tooLarge);
 
 }  // namespace tallyforge

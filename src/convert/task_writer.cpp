@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "convert/output_size.h"
 #include "convert/study.h"
 #include "design/design.h"
 #include "files/output_file.h"
@@ -206,17 +205,25 @@ ByteCount VersionBytes(const DesignVersion& version, int tasksPerSet) {
 
 }  // namespace
 
-std::uint64_t TaskFileBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
+std::uint64_t TaskFileBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding, SizeCount count) {
     const TaskCoding coding(study.design, answerType, answerCoding);
     std::vector<ByteCount> versionBytes;
     versionBytes.reserve(static_cast<std::size_t>(study.design.GetVersionCount()));
     for (std::int32_t v = 0; v < study.design.GetVersionCount(); ++v) {
-        versionBytes.push_back(VersionBytes(study.design.VersionAt(v), coding.GetTasksPerSet()));
+        const DesignVersion& version = study.design.VersionAt(v);
+        versionBytes.push_back(VersionBytes(version, coding.GetTasksPerSet()));
+        if (count == SizeCount::Bound) {
+            const auto tasks =
+                static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(coding.GetTasksPerSet());
+            versionBytes.back() += ByteCount::Times(tasks, ByteCount(DecimalLength(INT32_MIN)));
+        }
     }
     ByteCount total;
     ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
         std::uint64_t own = DecimalLength(respondent.number);
-        coding.ForEachTask(respondent, [&](const CodedTask& task) { own += DecimalLength(task.choiceLine); });
+        if (count == SizeCount::Exact) {
+            coding.ForEachTask(respondent, [&](const CodedTask& task) { own += DecimalLength(task.choiceLine); });
+        }
         total += versionBytes[static_cast<std::size_t>(respondent.versionIndex)];
         total += ByteCount(own);
     });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/conversion_request.h"
+#include "convert/output_size.h"
 #include "convert/task_coding.h"
 #include "convert/version_compositions.h"
 
@@ -53,7 +54,8 @@ private:
 
 // The bytes that a TaskFileWriter writes for every respondent of a study read and checked as a conversion does:
 // counted from each version's task and alternative lines, once, and each respondent's header and choice
-// lines. No more than UINT64_MAX.
-std::uint64_t TaskFileBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding);
+// lines; as a bound, with every choice line as long as one can be. No more than UINT64_MAX.
+std::uint64_t TaskFileBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
+                            SizeCount count = SizeCount::Exact);
 
 }  // namespace tallyforge

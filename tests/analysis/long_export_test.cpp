@@ -209,10 +209,14 @@ TEST(LongExport, TheSizesCountedBeforeWritingAreTheSizesWritten) {
         const Study study = ReadAndCheckStudy(ui, request);
         request.outputPath = dir.File("tasks.vek");
         ASSERT_TRUE(BuildTaskFile(ui, request).has_value());
-        EXPECT_EQ(TaskFileBytes(study, c.answerType, c.answerCoding), ReadBytes(request.outputPath).size());
+        const std::size_t taskFileSize = ReadBytes(request.outputPath).size();
+        EXPECT_EQ(TaskFileBytes(study, c.answerType, c.answerCoding), taskFileSize);
+        EXPECT_GE(TaskFileBytes(study, c.answerType, c.answerCoding, SizeCount::Bound), taskFileSize);
         request.outputPath = dir.File("long.csv");
         ASSERT_TRUE(ExportStudy(ui, request).has_value());
-        EXPECT_EQ(LongExportBytes(study, c.answerType, c.answerCoding), ReadBytes(request.outputPath).size());
+        const std::size_t exportSize = ReadBytes(request.outputPath).size();
+        EXPECT_EQ(LongExportBytes(study, c.answerType, c.answerCoding), exportSize);
+        EXPECT_GE(LongExportBytes(study, c.answerType, c.answerCoding, SizeCount::Bound), exportSize);
     }
 }
 

@@ -125,5 +125,22 @@ TEST_F(SmallDisk, AStudyThatFitsIsWrittenAsElsewhere) {
     }
 }
 
+TEST_F(SmallDisk, AnExportIsCountedByTheTasksItWrites) {
+    // 400 respondents who answer only their first set's best: the export's 400 tasks take about 160 kB, though
+    // all their tasks would take about 4 MB.
+    const Study study = WriteStudy(dir, "study", 1);
+    std::string answers;
+    for (int r = 1; r <= 400; ++r) {
+        answers += std::to_string(r) + "," + std::to_string(r % 20 + 1) + ",1";
+        for (int a = 1; a < 24; ++a) {
+            answers += ",0";
+        }
+        answers += '\n';
+    }
+    dir.Write("study_answers.csv", answers);
+    const CliRun run = RunTool(CommandLine(kWriters[1], study, disk + "/out.file"));
+    EXPECT_EQ(run.status, kExitWritten) << run.err;
+}
+
 }  // namespace
 }  // namespace tallyforge
