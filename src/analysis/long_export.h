@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "convert/conversion_request.h"
+#include "convert/output_size.h"
 
 namespace tallyforge {
 
@@ -27,6 +28,12 @@ inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} <
 // the rows composed ahead over all versions; the rows of a version beyond it are composed task by task.
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
+
+// The bytes that WriteLongExport writes for the study: counted from the rows of each version's tasks, once,
+// and each respondent's prefix of its rows; as a bound, with every task taken as chosen. No more than
+// UINT64_MAX.
+std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
+                              SizeCount count = SizeCount::Exact);
 
 // A whole job: reads the study as a conversion does and writes its export to the request's output path;
 // nothing when the user has been told why not.

@@ -4,6 +4,7 @@
 // these texts exactly, two spaces after a full stop included. %d stands for a decimal integer and %s for a
 // text, both filled by FormatText in the order they appear.
 
+#include <array>
 #include <string_view>
 
 namespace tallyforge::messages {
@@ -95,6 +96,16 @@ inline constexpr std::u16string_view kResultIsAnInput =
 inline constexpr std::u16string_view kResultNotCreated = u"Could not create the output file.";
 inline constexpr std::u16string_view kResultWriteFailed = u"An error occurred while writing the output file.";
 inline constexpr std::u16string_view kTasksLeftOut = u"Left out %d tasks without a chosen alternative.";
+
+// A file refused before it is written because it cannot fit on its disk; %s are sizes as below.
+inline constexpr std::u16string_view kOutputTooLarge =
+    u"The .vek file would take %s, but its disk has only %s free.  Nothing was written.";
+inline constexpr std::u16string_view kResultTooLarge =
+    u"The output file would take %s, but its disk has only %s free.  Nothing was written.";
+// Sizes: a number of bytes below 1000; above, the number with one decimal and one of these units of powers
+// of 1000, from kB up.
+inline constexpr std::u16string_view kSizeInBytes = u"%d bytes";
+inline constexpr std::array<std::u16string_view, 6> kSizeUnits = {u"kB", u"MB", u"GB", u"TB", u"PB", u"EB"};
 
 // The scores: items without an estimate and a model that could not be fitted. The reasons of an item end
 // without a full stop: %s is empty or says which items were set aside before it.

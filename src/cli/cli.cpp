@@ -9,6 +9,7 @@
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/scores_command.h"
+#include "files/output_file.h"
 
 namespace tallyforge {
 
@@ -23,6 +24,11 @@ std::string UsageError(const CLI::App* program, const CLI::Error& error) {
 }
 
 }  // namespace
+
+void SetUpProcess() {
+    RemovePartialOutputsOnInterrupt();  // Ctrl+C leaves the earlier output and nothing else
+    TakeFileSizeLimitAsWriteError();
+}
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     const CliStreams streams{out, err, errIsTerminal};
