@@ -317,10 +317,10 @@ ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerTy
     return summary;
 }
 
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request) {
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request, ResultTarget target) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
+        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request, target);
         ExportSummary summary;
         WriteAndCloseResultFile(
             ui, *file, [&] { summary = WriteLongExport(*file, study, request.answerType, request.answerCoding); });

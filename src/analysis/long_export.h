@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "analysis/result_file.h"
 #include "convert/conversion_request.h"
 
 namespace tallyforge {
 
-class OutputTextFile;
 struct Study;
 class UserInteraction;
 
@@ -28,8 +28,9 @@ inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} <
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
 
-// A whole job: reads the study as a conversion does and writes its export to the request's output path;
-// nothing when the user has been told why not.
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request);
+// A whole job: reads the study as a conversion does and writes its export to the request's output path, or
+// to the standard output; nothing when the user has been told why not.
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request,
+                                         ResultTarget target = ResultTarget::OutputPath);
 
 }  // namespace tallyforge
