@@ -387,14 +387,18 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
     return total.Get();
 }
 
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request) {
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request, ResultTarget target) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        RefuseWithoutRoom(
-            ui, request.outputPath,
-            [&](SizeCount count) { return LongExportBytes(study, request.answerType, request.answerCoding, count); },
-            messages::kResultTooLarge);
-        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
+        if (target == ResultTarget::OutputPath) {  // a pipe or a terminal has no free space to measure
+            RefuseWithoutRoom(
+                ui, request.outputPath,
+                [&](SizeCount count) {
+                    return LongExportBytes(study, request.answerType, request.answerCoding, count);
+                },
+                messages::kResultTooLarge);
+        }
+        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request, target);
         ExportSummary summary;
         WriteAndCloseResultFile(
             ui, *file, [&] { summary = WriteLongExport(*file, study, request.answerType, request.answerCoding); });

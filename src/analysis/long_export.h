@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "analysis/result_file.h"
 #include "convert/conversion_request.h"
 #include "convert/output_size.h"
 
 namespace tallyforge {
 
-class OutputTextFile;
 struct Study;
 class UserInteraction;
 
@@ -35,8 +35,9 @@ ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerTy
 std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
                               SizeCount count = SizeCount::Exact);
 
-// A whole job: reads the study as a conversion does and writes its export to the request's output path;
-// nothing when the user has been told why not.
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request);
+// A whole job: reads the study as a conversion does and writes its export to the request's output path, or
+// to the standard output; nothing when the user has been told why not.
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request,
+                                         ResultTarget target = ResultTarget::OutputPath);
 
 }  // namespace tallyforge

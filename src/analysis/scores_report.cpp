@@ -110,7 +110,9 @@ const std::vector<Column>& TableColumns() {
     return columns;
 }
 
-std::string HtmlEscaped(std::string_view text) {
+// The page says it is UTF-8: bytes of a name that are not become U+FFFD.
+std::string HtmlEscaped(std::string_view bytes) {
+    const std::string text = ValidUtf8(bytes);
     std::string out;
     for (const char c : text) {
         switch (c) {

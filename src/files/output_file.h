@@ -51,6 +51,7 @@ public:
 
 private:
     friend std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
+    friend std::unique_ptr<OutputTextFile> OpenStandardOutputText();
     OutputTextFile(NativeHandle file, std::string tempPath, std::string targetPath, int registration);
     void Flush();
 
@@ -82,6 +83,10 @@ private:
 // a replaced file keeps its permission bits, and its owner and group where the process may set them; a
 // symbolic link stays and the file it points to is replaced. Other programs may open the file meanwhile.
 std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path);
+
+// The process's standard output, written in place through a handle of its own, so that closing the file
+// leaves the standard output open; nullptr when the process has none.
+std::unique_ptr<OutputTextFile> OpenStandardOutputText();
 
 // Makes SIGINT and SIGTERM (Ctrl+C and the console's other ends on Windows) remove the temporary file of every
 // task file still being written, then end the process as the signal would have. Once a file has been put in

@@ -173,6 +173,14 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
         new OutputTextFile(static_cast<NativeHandle>(fd), std::string(), native, -1));
 }
 
+std::unique_ptr<OutputTextFile> OpenStandardOutputText() {
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<OutputTextFile>(new OutputTextFile(static_cast<NativeHandle>(fd), std::string(), "-", -1));
+}
+
 void RemovePartialOutputsOnInterrupt() {
     outputInPlace.store(false);  // a process forked from one that has written counts from its own start
     struct sigaction action {};

@@ -158,6 +158,18 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
         new OutputTextFile(reinterpret_cast<NativeHandle>(file), std::string(), ToUtf8(FromWide(native)), -1));
 }
 
+std::unique_ptr<OutputTextFile> OpenStandardOutputText() {
+    const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE own = nullptr;
+    if (standardOutput == nullptr || standardOutput == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(::GetCurrentProcess(), standardOutput, ::GetCurrentProcess(), &own, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        return nullptr;
+    }
+    return std::unique_ptr<OutputTextFile>(
+        new OutputTextFile(reinterpret_cast<NativeHandle>(own), std::string(), "-", -1));
+}
+
 void RemovePartialOutputsOnInterrupt() {
     {
         const std::lock_guard<std::mutex> held(partialsLock);
