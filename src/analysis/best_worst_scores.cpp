@@ -141,7 +141,11 @@ std::u16string Reason(const Separation& separation, bool below, const std::u16st
 void DescribeItemsWithoutEstimate(const ChoiceModelFit& fit, const FitColumns& columns,
                                   const std::vector<ItemScore>& items, std::vector<std::u16string>& notes) {
     std::vector<std::int32_t> setAside;
-    for (const std::vector<Separation>& round : fit.separated) {
+    for (std::vector<Separation> round : fit.separated) {
+        // In item order: the reference coding, column 0, is the last item.
+        std::sort(round.begin(), round.end(), [&](const Separation& a, const Separation& b) {
+            return columns.ItemOf(a.column) < columns.ItemOf(b.column);
+        });
         const std::u16string before =
             setAside.empty() ? u"" : FormatText(messages::kOnceSetAside, {ItemList(setAside)});
         for (const Separation& separation : round) {
@@ -153,6 +157,7 @@ void DescribeItemsWithoutEstimate(const ChoiceModelFit& fit, const FitColumns& c
         for (const Separation& separation : round) {
             setAside.push_back(columns.ItemOf(separation.column));
         }
+        std::sort(setAside.begin(), setAside.end());
     }
     for (const ItemScore& item : items) {
         if (item.fit == ColumnFit::NotCompared) {
