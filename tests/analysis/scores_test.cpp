@@ -327,6 +327,17 @@ TEST(Scores, EveryStatementHolds) {
           u"Item 3 has no estimate: it was never shown beside another item in a task with a choice.",
           u"The model was not fitted: no item is left with an estimate."},
          "Conditional logit on 6 tasks with a chosen alternative.\n"},
+        {// A study of one item, three sets of it alone; the second respondent leaves set 2 out: shown 5 times,
+         // best and worst each time, and never beside another item.
+         "a study of one item",
+         "1 3 1 1 0\n1\n1\n1\n",
+         "1,1,1,1,1,1,1,1\n2,1,1,1,0,0,1,1\n",
+         AnswerCoding::Positions,
+         true,
+         {{5, 5, 5, std::nullopt}},
+         {u"Item 1 has no estimate: it was never shown beside another item in a task with a choice.",
+          u"The model was not fitted: no item is left with an estimate."},
+         "Conditional logit on 10 tasks with a chosen alternative.\n"},
         {// Sets {1, 1, 2} and {2, 3, 1}, item numbers as answers: 1 best in both, 2 worst in the first, 3 in
          // the second. Items 1 and 2 are in both sets, 3 in one: shown counts sets. Item 1 is always best and
          // never worst, item 3 never best and always worst; item 2 is then alone in every task left.
