@@ -97,14 +97,19 @@ std::u16string ItemList(const std::vector<std::int32_t>& items) {
     return text;
 }
 
-// The columns of the fit: those that some task shows, in increasing order, 0 (the reference coding) always
-// first, so that the fit's size follows the items shown and not the largest item number.
+// The columns of the fit: 0 (the reference coding) and the columns of the items shown, in increasing order, so
+// that the fit's size follows the items shown and not the largest item number. Every alternative of a task with
+// a choice is one of them: an item shown, in its own column or coded like the reference, or any other number,
+// coded like the reference.
 class FitColumns {
 public:
-    FitColumns(std::vector<std::int64_t> used, std::int32_t items) : column(std::move(used)), itemCount(items) {
-        column.push_back(0);
-        std::sort(column.begin(), column.end());
-        column.erase(std::unique(column.begin(), column.end()), column.end());
+    // The items shown in increasing order.
+    FitColumns(const std::vector<std::int32_t>& shown, std::int32_t items) : column{0}, itemCount(items) {
+        for (const std::int32_t item : shown) {
+            if (item < itemCount) {
+                column.push_back(item);
+            }
+        }
     }
     std::int64_t Count() const { return static_cast<std::int64_t>(column.size()); }
     // The fit's column of a task file column; -1 when no task shows it.
@@ -252,6 +257,10 @@ std::vector<ItemScore> ItemRows(const std::vector<std::int32_t>& shown, std::int
 
 // The row of an item, or none.
 ItemScore* RowOf(std::vector<ItemScore>& items, std::int32_t item) {
+    if (item >= 1 && static_cast<std::size_t>(item) <= items.size() &&
+        items[static_cast<std::size_t>(item - 1)].item == item) {
+        return &items[static_cast<std::size_t>(item - 1)];  // no run without rows below it
+    }
     const auto at = std::lower_bound(items.begin(), items.end(), item,
                                      [](const ItemScore& row, std::int32_t number) { return row.item < number; });
     return at != items.end() && at->item == item ? &*at : nullptr;
@@ -310,19 +319,13 @@ void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, st
     }
 }
 
-// The groups in the fit's columns, and those columns.
-FitColumns ToFitColumns(std::vector<ChoiceGroup>& groups, std::int32_t itemCount) {
-    std::vector<std::int64_t> used;
-    for (const ChoiceGroup& group : groups) {
-        used.insert(used.end(), group.column.begin(), group.column.end());
-    }
-    FitColumns columns(std::move(used), itemCount);
+// The groups in the fit's columns.
+void ToFitColumns(std::vector<ChoiceGroup>& groups, const FitColumns& columns) {
     for (ChoiceGroup& group : groups) {
         for (std::int64_t& column : group.column) {
             column = columns.Of(column);
         }
     }
-    return columns;
 }
 
 ScoresModel ModelOf(const ChoiceModelFit& fit, const FitColumns& columns, double alternativesTimesTasks) {
@@ -422,11 +425,13 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
 
     const std::int32_t items = std::max(figures.items, 0);
     std::vector<std::u16string> rowless;
-    scores.items = ItemRows(ShownItems(study.design, tally, items), items, rowless);
+    const std::vector<std::int32_t> shown = ShownItems(study.design, tally, items);
+    scores.items = ItemRows(shown, items, rowless);
     std::vector<ChoiceGroup> groups;
     double alternativesTimesTasks = 0;
     CountAndGroup(study.design, tally, coding.GetTasksPerSet(), scores.items, figures, groups, alternativesTimesTasks);
-    const FitColumns columns = ToFitColumns(groups, items);
+    const FitColumns columns(shown, items);
+    ToFitColumns(groups, columns);
 
     const ChoiceModelFit fit = FitChoiceModel(groups, columns.Count() - 1);
     scores.model = ModelOf(fit, columns, alternativesTimesTasks);

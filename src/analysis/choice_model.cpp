@@ -67,19 +67,10 @@ Compared SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t 
                            ChoiceModelFit& fit) {
     const auto n = static_cast<std::size_t>(columns) + 1;
     ColumnSums chosenOn(columns);
-    // Per column, the tasks with a choice that show it, each counted once.
+    // Per column, the tasks with a choice that show it, each counted once: in the first round, when every
+    // alternative is in play.
     std::vector<std::int64_t> groupsShowing(n, 0);
-    for (const ChoiceGroup& group : groups) {
-        if (Total(group) > 0) {
-            for (const std::int64_t c : group.column) {
-                chosenOn.Add(c, 1);
-            }
-            for (const std::int64_t c : chosenOn.Columns()) {
-                ++groupsShowing[static_cast<std::size_t>(c)];
-            }
-            chosenOn.Clear();
-        }
-    }
+    bool firstRound = true;
     std::vector<char> intact(groups.size(), 1);  // every alternative of the group still in play
     Compared result;
     while (true) {
@@ -97,6 +88,11 @@ Compared SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t 
                 }
             }
             const std::int64_t total = Total(group);
+            if (firstRound && total > 0) {
+                for (const std::int64_t c : chosenOn.Columns()) {
+                    ++groupsShowing[static_cast<std::size_t>(c)];
+                }
+            }
             if (chosenOn.Columns().size() > 1 && total > 0) {
                 for (const std::int64_t c : chosenOn.Columns()) {
                     const auto on = static_cast<std::int64_t>(chosenOn.Of(c));
@@ -112,8 +108,9 @@ Compared SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t 
             }
             chosenOn.Clear();
         }
-        if (result.atFirst.empty()) {
+        if (firstRound) {
             result.atFirst = compared;
+            firstRound = false;
         }
         std::vector<Separation> found;
         for (std::size_t i = 0; i < n; ++i) {
