@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/errors.h"
 #include "base/failure.h"
@@ -114,6 +115,10 @@ public:
     std::int64_t Count() const { return static_cast<std::int64_t>(column.size()); }
     // The fit's column of a task file column; -1 when no task shows it.
     std::int64_t Of(std::int64_t taskFileColumn) const {
+        if (taskFileColumn >= 0 && taskFileColumn < Count() &&
+            column[static_cast<std::size_t>(taskFileColumn)] == taskFileColumn) {
+            return taskFileColumn;  // every item below it shown
+        }
         const auto at = std::lower_bound(column.begin(), column.end(), taskFileColumn);
         return at != column.end() && *at == taskFileColumn ? at - column.begin() : -1;
     }
@@ -192,9 +197,19 @@ std::u16string ProblemNote(FitProblem problem) {
     return {};
 }
 
-// The items 1..N that some answered set shows, in order, each once.
+// The items 1..N that some answered set shows, in order, each once. Numbers up to a bound that follows the
+// size of the design are marked in a flag each; the few above it, a stray large number, are sorted.
 std::vector<std::int32_t> ShownItems(const Design& design, const Tally& tally, std::int32_t itemCount) {
-    std::vector<std::int32_t> shown;
+    std::int64_t cells = 0;
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        if (tally.Answered(v)) {
+            const DesignVersion& version = design.VersionAt(v);
+            cells += std::int64_t{version.GetNumSets()} * std::max(version.GetItemsPerSet(), 0);
+        }
+    }
+    const std::int64_t flagged = std::min<std::int64_t>(itemCount, 8 * cells + 64);
+    std::vector<char> flag(static_cast<std::size_t>(flagged) + 1, 0);
+    std::vector<std::int32_t> above;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         if (!tally.Answered(v)) {
             continue;
@@ -206,14 +221,23 @@ std::vector<std::int32_t> ShownItems(const Design& design, const Tally& tally, s
             }
             const DesignSet& set = version.GetSet(i);
             for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
-                if (const std::int32_t item = set.ItemAt(j); item >= 1 && item <= itemCount) {
-                    shown.push_back(item);
+                const std::int32_t item = set.ItemAt(j);
+                if (item >= 1 && item <= flagged) {
+                    flag[static_cast<std::size_t>(item)] = 1;
+                } else if (item > flagged && item <= itemCount) {
+                    above.push_back(item);
                 }
             }
         }
     }
-    std::sort(shown.begin(), shown.end());
-    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    std::vector<std::int32_t> shown;
+    for (std::int64_t item = 1; item <= flagged; ++item) {
+        if (flag[static_cast<std::size_t>(item)] != 0) {
+            shown.push_back(static_cast<std::int32_t>(item));
+        }
+    }
+    std::sort(above.begin(), above.end());
+    std::unique_copy(above.begin(), above.end(), std::back_inserter(shown));
     return shown;
 }
 
@@ -270,7 +294,9 @@ ItemScore* RowOf(std::vector<ItemScore>& items, std::int32_t item) {
 // their alternatives times tasks, from the tally.
 void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, std::vector<ItemScore>& items,
                    StudyFigures& figures, std::vector<ChoiceGroup>& groups, double& alternativesTimesTasks) {
-    std::vector<std::int32_t> distinct;
+    // Per row, the last set that counted it as shown, so that an item twice in a set counts one set.
+    std::vector<std::int64_t> shownIn(items.size(), -1);
+    std::int64_t setNumber = 0;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         if (!tally.Answered(v)) {
             continue;
@@ -281,7 +307,7 @@ void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, st
         for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
             const DesignSet& set = version.GetSet(i);
             const std::int32_t* slots = tally.SetCounts(v, i);
-            distinct.clear();
+            ++setNumber;
             for (std::int32_t j = 0; j < alternatives; ++j) {
                 const std::int32_t item = set.ItemAt(j);
                 const std::int32_t best = slots[1 + j];
@@ -289,17 +315,15 @@ void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, st
                 if (ItemScore* score = RowOf(items, item)) {
                     score->best += best;
                     score->worst += worst;
-                    distinct.push_back(item);
+                    std::int64_t& last = shownIn[static_cast<std::size_t>(score - items.data())];
+                    if (last != setNumber) {
+                        last = setNumber;
+                        score->shown += slots[0];
+                    }
                 } else {
                     figures.bestLeftOut += best;
                     figures.worstLeftOut += worst;
                 }
-            }
-            // An item shown twice in a set is shown in one more set, not two.
-            std::sort(distinct.begin(), distinct.end());
-            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-            for (const std::int32_t item : distinct) {
-                RowOf(items, item)->shown += slots[0];
             }
             for (int task = 0; task < tasksPerSet; ++task) {
                 ChoiceGroup group;
