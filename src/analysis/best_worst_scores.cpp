@@ -414,17 +414,13 @@ void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, double alt
 // "2 best answers and 1 worst answer".
 std::u16string AnswerCounts(std::int64_t best, std::int64_t worst) {
     std::u16string text;
-    const auto add = [&](std::int64_t n, std::u16string_view kind) {
-        if (n == 0) {
-            return;
+    const auto add = [&](std::int64_t n, std::u16string_view one, std::u16string_view many) {
+        if (n != 0) {
+            text += (text.empty() ? u"" : u" and ") + FormatText(n == 1 ? one : many, {n});
         }
-        if (!text.empty()) {
-            text += u" and ";
-        }
-        text += FormatText(n == 1 ? u"%d %s answer" : u"%d %s answers", {n, std::u16string(kind)});
     };
-    add(best, u"best");
-    add(worst, u"worst");
+    add(best, messages::kOneBestAnswer, messages::kBestAnswers);
+    add(worst, messages::kOneWorstAnswer, messages::kWorstAnswers);
     return text;
 }
 

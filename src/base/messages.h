@@ -120,6 +120,10 @@ inline constexpr std::u16string_view kItemNeverCompared =
 inline constexpr std::u16string_view kItemLeftAlone =
     u"Item %d has no estimate: once %s had been set aside, it was never shown beside another item in the tasks "
     u"left.";
+inline constexpr std::u16string_view kOneBestAnswer = u"%d best answer";
+inline constexpr std::u16string_view kBestAnswers = u"%d best answers";
+inline constexpr std::u16string_view kOneWorstAnswer = u"%d worst answer";
+inline constexpr std::u16string_view kWorstAnswers = u"%d worst answers";
 inline constexpr std::u16string_view kAnswersLeftOut =
     u"Left out of the counts: %s that pick an item numbered outside 1 to %d, which the model codes like its "
     u"version's last item.";
