@@ -122,6 +122,11 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         }
         context.checked = true;
     }
+    if (format == ScoresFormat::Csv) {
+        for (const std::u16string& note : scored->scores.notes) {
+            streams.err << ToUtf8(note) << '\n';
+        }
+    }
     const std::string report = Formatted(scored->scores, format, context);
     if (options.study.output.empty() || options.study.output == kStandardOutputName) {
         streams.out << report << std::flush;
