@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +77,114 @@ Finding CheckScoresShape(const BestWorstScores& scores, std::int64_t tasks) {
     return {};
 }
 
+// Counts per item worked out here from the files read ahead, apart from the core's tally: a set counts once
+// for every item it shows when one of its answers picks an alternative, a position answer picks its position,
+// an item-number answer the last position that shows it, and an item outside 1..N has no row.
+struct ExpectedCounts {
+    struct Item {
+        std::int64_t shown = 0, best = 0, worst = 0;
+    };
+    std::map<std::int32_t, Item> items;
+    std::int64_t bestLeftOut = 0;
+    std::int64_t worstLeftOut = 0;
+};
+
+std::optional<ExpectedCounts> ExpectCounts(const ConversionPlan& plan, bool bestAndWorst, AnswerCoding coding) {
+    if (!plan.design || !plan.list) {
+        return std::nullopt;
+    }
+    std::int32_t itemCount = 0;
+    for (std::int32_t v = 0; v < plan.design->GetVersionCount(); ++v) {
+        itemCount = std::max(itemCount, plan.design->VersionAt(v).GetNumItems());
+    }
+    ExpectedCounts expected;
+    for (std::int32_t r = 0; r < plan.list->GetCount(); ++r) {
+        const RespondentView respondent = plan.list->At(r);
+        std::int32_t v = 0;
+        while (v < plan.design->GetVersionCount() &&
+               plan.design->VersionAt(v).GetNumber() != respondent.versionNumber) {
+            ++v;
+        }
+        if (v == plan.design->GetVersionCount()) {
+            return std::nullopt;
+        }
+        const DesignVersion& version = plan.design->VersionAt(v);
+        const int perSet = bestAndWorst ? 2 : 1;
+        if (respondent.answers.size() !=
+            static_cast<std::size_t>(version.GetNumSets()) * static_cast<std::size_t>(perSet)) {
+            return std::nullopt;
+        }
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            const DesignSet& set = version.GetSet(s);
+            const std::int32_t k = version.GetItemsPerSet();
+            bool answered = false;
+            for (int t = 0; t < perSet; ++t) {
+                const std::int32_t answer =
+                    respondent.answers[static_cast<std::size_t>(s) * static_cast<std::size_t>(perSet) +
+                                       static_cast<std::size_t>(t)];
+                std::int32_t position = 0;  // from 1
+                if (coding == AnswerCoding::Positions) {
+                    position = answer >= 1 && answer <= k ? answer : 0;
+                } else if (answer != 0) {
+                    for (std::int32_t j = 0; j < k; ++j) {
+                        position = set.ItemAt(j) == answer ? j + 1 : position;
+                    }
+                }
+                if (position == 0) {
+                    continue;
+                }
+                answered = true;
+                const std::int32_t item = set.ItemAt(position - 1);
+                const bool inRange = item >= 1 && item <= itemCount;
+                if (t == 0) {
+                    ++(inRange ? expected.items[item].best : expected.bestLeftOut);
+                } else {
+                    ++(inRange ? expected.items[item].worst : expected.worstLeftOut);
+                }
+            }
+            if (answered) {
+                std::vector<std::int32_t> distinct;
+                for (std::int32_t j = 0; j < k; ++j) {
+                    if (set.ItemAt(j) >= 1 && set.ItemAt(j) <= itemCount &&
+                        std::find(distinct.begin(), distinct.end(), set.ItemAt(j)) == distinct.end()) {
+                        distinct.push_back(set.ItemAt(j));
+                    }
+                }
+                for (const std::int32_t item : distinct) {
+                    ++expected.items[item].shown;
+                }
+            }
+        }
+    }
+    return expected;
+}
+
+Finding CheckCounts(const BestWorstScores& scores, const ExpectedCounts& expected) {
+    if (scores.study.bestLeftOut != expected.bestLeftOut || scores.study.worstLeftOut != expected.worstLeftOut) {
+        return "the scores do not count the answers left out of the rows";
+    }
+    std::size_t shownRows = 0;
+    for (std::size_t i = 0; i < scores.items.size(); ++i) {
+        const ItemScore& row = scores.items[i];
+        if (i > 0 && row.item <= scores.items[i - 1].item) {
+            return "the rows are not in item order, each item once";
+        }
+        const auto at = expected.items.find(row.item);
+        const ExpectedCounts::Item want = at == expected.items.end() ? ExpectedCounts::Item{} : at->second;
+        if (row.shown != want.shown || row.best != want.best || row.worst != want.worst) {
+            return "item " + std::to_string(row.item) + " counted " + std::to_string(row.shown) + "/" +
+                   std::to_string(row.best) + "/" + std::to_string(row.worst) + ", expected " +
+                   std::to_string(want.shown) + "/" + std::to_string(want.best) + "/" + std::to_string(want.worst);
+        }
+        shownRows += row.shown > 0 ? 1 : 0;
+    }
+    std::size_t shownItems = 0;
+    for (const auto& [item, counts] : expected.items) {
+        shownItems += counts.shown > 0 ? 1 : 0;
+    }
+    return shownRows == shownItems ? Finding() : "an item shown in an answered set has no row";
+}
+
 constexpr std::int32_t kLargestScoredItems = 1 << 16;
 
 // Lines of the export: a header, then per row its fields, as many as the header's.
@@ -111,6 +221,7 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
     }
     const FuzzedStudy study = WriteFuzzedStudy(input, dir);
     ConversionRequest request = study.request;
+    std::optional<ExpectedCounts> counts;
     {
         const ConversionPlan plan = ReadInputsAhead(request.designPath, request.respondentPath,
                                                     DelimiterChars(request.delimiter), study.confirmControl);
@@ -120,9 +231,10 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
         }
         for (std::int32_t v = 0; plan.design && v < plan.design->GetVersionCount(); ++v) {
             if (plan.design->VersionAt(v).GetNumItems() > kLargestScoredItems) {
-                return {};  // a legitimate but huge table of items, and an export header to match
+                return {};  // a legitimate but huge export header
             }
         }
+        counts = ExpectCounts(plan, study.bestAndWorst, request.answerCoding);
     }
 
     // The conversion of the same files is the reference: the scores must refuse exactly what it refuses.
@@ -149,6 +261,11 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
     if (scores) {
         if (Finding finding = CheckScoresShape(*scores, conversion->tasksWritten); !finding.empty()) {
             return finding;
+        }
+        if (counts) {
+            if (Finding finding = CheckCounts(*scores, *counts); !finding.empty()) {
+                return finding;
+            }
         }
     }
 

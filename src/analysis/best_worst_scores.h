@@ -52,14 +52,25 @@ struct StudyFigures {
     std::int64_t tasksWithoutChoice = 0;     // whose choice line names no alternative
     std::int64_t answersMissing = 0;         // answers of 0
     std::int64_t answersPickingNothing = 0;  // any other answer that picks no alternative
+    // Answers that pick an alternative whose item number lies outside 1..items: no row counts them.
+    std::int64_t bestLeftOut = 0;
+    std::int64_t worstLeftOut = 0;
 };
+
+// The longest run of item numbers, none of them shown, that still gets rows.
+inline constexpr std::int64_t kLongestRowlessRun = 1000;
 
 struct BestWorstScores {
     StudyFigures study;
-    std::vector<ItemScore> items;  // items 1..N in order
+    // Items 1..N in order, but for runs of more than kLongestRowlessRun numbers that no answered set shows,
+    // which have no row (a note names them), so that a stray large item number costs nothing.
+    std::vector<ItemScore> items;
     ScoresModel model;
     std::vector<std::u16string> notes;  // in words: items without an estimate, a model that failed
 };
+
+// "Left out of the counts: …" when some answers pick an item outside 1..N; empty otherwise.
+std::u16string AnswersLeftOutNote(const StudyFigures& figures);
 
 // Counts and fit of a study read and checked as a conversion does.
 BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding);

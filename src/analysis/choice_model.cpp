@@ -55,17 +55,31 @@ private:
     std::vector<std::int64_t> touched;
 };
 
+// Which columns are compared with another in some task, before and after the separated columns are set aside.
+struct Compared {
+    std::vector<char> atFirst;
+    std::vector<char> atLast;
+};
+
 // Finds the columns that the answers separate from all others, one round at a time, since setting one aside
-// can leave another separated, and removes their alternatives from play. Returns which columns are compared
-// with another in the tasks that remain.
-std::vector<char> SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t columns, Alive& alive,
-                                    ChoiceModelFit& fit) {
+// can leave another separated, and removes their alternatives from play.
+Compared SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t columns, Alive& alive,
+                           ChoiceModelFit& fit) {
     const auto n = static_cast<std::size_t>(columns) + 1;
     ColumnSums chosenOn(columns);
+    // Per column, the tasks with a choice that show it, each counted once: in the first round, when every
+    // alternative is in play.
+    std::vector<std::int64_t> groupsShowing(n, 0);
+    bool firstRound = true;
+    std::vector<char> intact(groups.size(), 1);  // every alternative of the group still in play
+    Compared result;
     while (true) {
         std::vector<char> compared(n, 0);
         std::vector<char> canFall(n, 1);  // its estimate can run to minus infinity without losing likelihood
         std::vector<char> canRise(n, 1);
+        std::vector<char> inBest(n, 0);
+        std::vector<char> inWorst(n, 0);
+        std::vector<std::int64_t> intactGroups(n, 0);
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const ChoiceGroup& group = groups[g];
             for (std::size_t j = 0; j < group.column.size(); ++j) {
@@ -74,6 +88,11 @@ std::vector<char> SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std:
                 }
             }
             const std::int64_t total = Total(group);
+            if (firstRound && total > 0) {
+                for (const std::int64_t c : chosenOn.Columns()) {
+                    ++groupsShowing[static_cast<std::size_t>(c)];
+                }
+            }
             if (chosenOn.Columns().size() > 1 && total > 0) {
                 for (const std::int64_t c : chosenOn.Columns()) {
                     const auto on = static_cast<std::int64_t>(chosenOn.Of(c));
@@ -83,23 +102,32 @@ std::vector<char> SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std:
                     compared[i] = 1;
                     canFall[i] = static_cast<char>(canFall[i] != 0 && (group.sign > 0 ? never : always));
                     canRise[i] = static_cast<char>(canRise[i] != 0 && (group.sign > 0 ? always : never));
+                    (group.sign > 0 ? inBest : inWorst)[i] = 1;
+                    intactGroups[i] += intact[g];
                 }
             }
             chosenOn.Clear();
         }
-        std::vector<std::int64_t> found;
+        if (firstRound) {
+            result.atFirst = compared;
+            firstRound = false;
+        }
+        std::vector<Separation> found;
         for (std::size_t i = 0; i < n; ++i) {
             if (compared[i] != 0 && fit.fit[i] == ColumnFit::Estimated && (canFall[i] != 0 || canRise[i] != 0)) {
                 fit.fit[i] = canFall[i] != 0 ? ColumnFit::BelowAll : ColumnFit::AboveAll;
-                found.push_back(static_cast<std::int64_t>(i));
+                found.push_back({static_cast<std::int64_t>(i), inBest[i] != 0, inWorst[i] != 0,
+                                 intactGroups[i] == groupsShowing[i]});
             }
         }
         if (found.empty()) {
-            return compared;
+            result.atLast = std::move(compared);
+            return result;
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const ChoiceGroup& group = groups[g];
-            for (const std::int64_t c : found) {
+            for (const Separation& separation : found) {
+                const std::int64_t c = separation.column;
                 const bool present = [&] {
                     for (std::size_t j = 0; j < group.column.size(); ++j) {
                         if (alive[g][j] != 0 && group.column[j] == c) {
@@ -117,6 +145,7 @@ std::vector<char> SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std:
                     // A rising alternative takes all the probability from the others; a falling one loses its own.
                     if (utilityRises ? group.column[j] != c : group.column[j] == c) {
                         alive[g][j] = 0;
+                        intact[g] = 0;
                     }
                 }
             }
@@ -273,10 +302,10 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
     for (std::size_t g = 0; g < groups.size(); ++g) {
         alive[g].assign(groups[g].column.size(), 1);
     }
-    const std::vector<char> compared = SetAsideSeparated(groups, columns, alive, fit);
+    const Compared compared = SetAsideSeparated(groups, columns, alive, fit);
     for (std::size_t i = 0; i < n; ++i) {
-        if (fit.fit[i] == ColumnFit::Estimated && compared[i] == 0) {
-            fit.fit[i] = ColumnFit::NotCompared;
+        if (fit.fit[i] == ColumnFit::Estimated && compared.atLast[i] == 0) {
+            fit.fit[i] = compared.atFirst[i] != 0 ? ColumnFit::LeftAlone : ColumnFit::NotCompared;
         }
     }
     // Column 0 when it has an estimate; otherwise the highest column that has one.
@@ -286,8 +315,11 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
             fit.reference = static_cast<std::int64_t>(i);
         }
     }
-    if (fit.reference < 0 && fit.fit[0] == ColumnFit::NotCompared && fit.tasks > 0) {
-        fit.reference = 0;  // nothing else to compare with, as in a study of one item: the coding's own 0 stands
+    if (fit.reference < 0) {
+        // Every column compared with another is set aside, or none is: there is nothing to fit, and a column
+        // alone in its tasks (as in sets of one alternative) says nothing about its utility.
+        fit.problem = FitProblem::NothingToEstimate;
+        return fit;
     }
     std::vector<std::int64_t> parameterOf(n, -1);
     std::vector<std::int64_t> columnOf;
@@ -297,9 +329,7 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
             columnOf.push_back(static_cast<std::int64_t>(i));
         }
     }
-    if (fit.reference >= 0) {
-        fit.fit[static_cast<std::size_t>(fit.reference)] = ColumnFit::Reference;
-    }
+    fit.fit[static_cast<std::size_t>(fit.reference)] = ColumnFit::Reference;
     const std::size_t p = columnOf.size();
     if (static_cast<std::int64_t>(p) > kMaxFittedColumns) {
         fit.problem = FitProblem::TooManyColumns;

@@ -26,6 +26,7 @@ enum class ColumnFit {
     BelowAll,     // never chosen best, always chosen worst where it could be: its estimate runs to minus infinity
     AboveAll,     // always chosen best, never chosen worst: to plus infinity
     NotCompared,  // never in a task with another column: nothing determines it
+    LeftAlone,    // in tasks with another column, but none is left once the separated columns are set aside
 };
 
 enum class FitProblem {
@@ -34,19 +35,29 @@ enum class FitProblem {
     Singular,        // the information matrix is singular: the data do not fix every estimate
     NoSettle,        // the estimates ran off without any single column being separated
     IterationLimit,
+    NothingToEstimate,  // no column is left with an estimate, not even one to hold at 0
+};
+
+// A column set aside in some round, and what the tasks of that round show of it: whether it was in best tasks
+// and in worst tasks there, and whether those were all of its tasks, each with every alternative still in play.
+struct Separation {
+    std::int64_t column = 0;
+    bool inBest = false;
+    bool inWorst = false;
+    bool everyTask = false;
 };
 
 struct ChoiceModelFit {
     // Per column 0..columns: how it came out, and for Estimated and Reference its estimate and (Estimated)
     // its standard error. Column 0 is the reference coding; when it has no estimate, the highest estimated
-    // column becomes the reference.
+    // column becomes the reference; -1 when no column has an estimate.
     std::vector<ColumnFit> fit;
     std::vector<double> estimate;
     std::vector<double> standardError;
     std::int64_t reference = 0;
     // The separated columns, round by round: those of a later round are separated only once the earlier
     // ones are set aside.
-    std::vector<std::vector<std::int64_t>> separated;
+    std::vector<std::vector<Separation>> separated;
 
     double logLikelihood = 0;      // the supremum, when columns are separated
     double nullLogLikelihood = 0;  // every estimate 0

@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/result_file.h"
 #include "base/failure.h"
+#include "base/messages.h"
 #include "convert/conversion_job.h"
+#include "convert/output_size.h"
 #include "convert/task_coding.h"
 #include "convert/version_compositions.h"
 #include "design/design.h"
@@ -21,6 +24,8 @@ namespace tallyforge {
 namespace {
 
 constexpr std::size_t kZeroRunColumns = 16 * 1024;
+
+constexpr std::string_view kHeaderNames = "respondent,version,set,task,kind,position,item,sign,chosen";
 
 // ",0,0,0..." for up to kZeroRunColumns columns; a study of more items is written in pieces.
 std::string_view ZeroRun() {
@@ -98,7 +103,7 @@ public:
           compositions(studyDesign.GetVersionCount(), composedBytes) {}
 
     void Header() {
-        std::string names = "respondent,version,set,task,kind,position,item,sign,chosen";
+        std::string names(kHeaderNames);
         for (std::int64_t k = 1; k <= studyColumns; ++k) {
             names += ",i";
             Append(names, k);
@@ -317,10 +322,83 @@ ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerTy
     return summary;
 }
 
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request) {
+std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding, SizeCount count) {
+    const TaskCoding coding(study.design, answerType, answerCoding);
+    const int tasksPerSet = coding.GetTasksPerSet();
+    const std::int64_t studyColumns = std::max<std::int64_t>(std::int64_t{LargestItemCount(study.design)} - 1, 0);
+    // The header: the names, ",i1" to ",iN-1", the line end.
+    ByteCount total(kHeaderNames.size() + 1);
+    total += ByteCount::Times(2, ByteCount(static_cast<std::uint64_t>(studyColumns)));
+    total += ByteCount(DecimalLengthsUpTo(studyColumns));
+    // Per version and task, its rows but their prefixes "respondent,version,": "set,task,kind,position,item,
+    // sign,chosen" and the item columns, each ",0" but the item's own ",1" or ",-1", and the line end.
+    std::vector<std::vector<ByteCount>> taskBytes(static_cast<std::size_t>(study.design.GetVersionCount()));
+    for (std::int32_t v = 0; v < study.design.GetVersionCount(); ++v) {
+        const DesignVersion& version = study.design.VersionAt(v);
+        const std::int64_t versionColumns = ItemColumns(version);
+        std::vector<ByteCount>& bytes = taskBytes[static_cast<std::size_t>(v)];
+        bytes.reserve(static_cast<std::size_t>(version.GetNumSets()) * static_cast<std::size_t>(tasksPerSet));
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            const DesignSet& set = version.GetSet(s);
+            for (int kind = 0; kind < tasksPerSet; ++kind) {
+                const bool worst = kind == 1;
+                const std::uint64_t fixed = DecimalLength(s + 1) + 1 +
+                                            DecimalLength(std::int64_t{s} * tasksPerSet + kind + 1) +
+                                            (worst ? 7u : 6u) + 1 + (worst ? 4u : 3u) + 1 + 1;
+                ByteCount rows = ByteCount::Times(static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)),
+                                                  ByteCount(fixed + 2 * static_cast<std::uint64_t>(studyColumns)));
+                for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
+                    const std::int32_t item = set.ItemAt(j);
+                    rows += ByteCount(DecimalLength(j + 1) + DecimalLength(item) +
+                                      (worst && ItemColumn(item, versionColumns) != 0 ? 1u : 0u));
+                }
+                bytes.push_back(rows);
+            }
+        }
+    }
+    // As a bound, every task of a version taken as chosen.
+    std::vector<ByteCount> allTasksBytes(taskBytes.size());
+    std::vector<std::uint64_t> allTasksRows(taskBytes.size());
+    for (std::int32_t v = 0; count == SizeCount::Bound && v < study.design.GetVersionCount(); ++v) {
+        const auto at = static_cast<std::size_t>(v);
+        for (const ByteCount bytes : taskBytes[at]) {
+            allTasksBytes[at] += bytes;
+        }
+        allTasksRows[at] =
+            taskBytes[at].size() * static_cast<std::uint64_t>(std::max(study.design.VersionAt(v).GetItemsPerSet(), 0));
+    }
+    ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
+        const auto v = static_cast<std::size_t>(respondent.versionIndex);
+        const std::uint64_t prefix =
+            DecimalLength(respondent.number) + DecimalLength(respondent.version->GetNumber()) + 2;
+        std::uint64_t rows = allTasksRows[v];
+        if (count == SizeCount::Exact) {
+            coding.ForEachTask(respondent, [&](const CodedTask& task) {
+                if (task.Chosen() != 0) {
+                    total += taskBytes[v][static_cast<std::size_t>(task.task)];
+                    rows += static_cast<std::uint64_t>(task.Alternatives());
+                }
+            });
+        } else {
+            total += allTasksBytes[v];
+        }
+        total += ByteCount::Times(rows, ByteCount(prefix));
+    });
+    return total.Get();
+}
+
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request, ResultTarget target) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request);
+        if (target == ResultTarget::OutputPath) {  // a pipe or a terminal has no free space to measure
+            RefuseWithoutRoom(
+                ui, request.outputPath,
+                [&](SizeCount count) {
+                    return LongExportBytes(study, request.answerType, request.answerCoding, count);
+                },
+                messages::kResultTooLarge);
+        }
+        const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request, target);
         ExportSummary summary;
         WriteAndCloseResultFile(
             ui, *file, [&] { summary = WriteLongExport(*file, study, request.answerType, request.answerCoding); });

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "analysis/result_file.h"
 #include "convert/conversion_request.h"
+#include "convert/output_size.h"
 
 namespace tallyforge {
 
-class OutputTextFile;
 struct Study;
 class UserInteraction;
 
@@ -28,8 +29,15 @@ inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} <
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
 
-// A whole job: reads the study as a conversion does and writes its export to the request's output path;
-// nothing when the user has been told why not.
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request);
+// The bytes that WriteLongExport writes for the study: counted from the rows of each version's tasks, once,
+// and each respondent's prefix of its rows; as a bound, with every task taken as chosen. No more than
+// UINT64_MAX.
+std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
+                              SizeCount count = SizeCount::Exact);
+
+// A whole job: reads the study as a conversion does and writes its export to the request's output path, or
+// to the standard output; nothing when the user has been told why not.
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request,
+                                         ResultTarget target = ResultTarget::OutputPath);
 
 }  // namespace tallyforge

@@ -6,8 +6,16 @@
 
 namespace tallyforge {
 
-std::unique_ptr<OutputTextFile> CreateResultFile(UserInteraction& ui, const ConversionRequest& request) {
-    return CreateRequestOutput(ui, request, messages::kResultIsAnInput, messages::kResultNotCreated);
+std::unique_ptr<OutputTextFile> CreateResultFile(UserInteraction& ui, const ConversionRequest& request,
+                                                 ResultTarget target) {
+    if (target == ResultTarget::OutputPath) {
+        return CreateRequestOutput(ui, request, messages::kResultIsAnInput, messages::kResultNotCreated);
+    }
+    std::unique_ptr<OutputTextFile> file = OpenStandardOutputText();
+    if (!file) {
+        ReportAndAbort(ui, messages::kResultNotCreated);
+    }
+    return file;
 }
 
 void ReportResultWriteFailed(UserInteraction& ui) {

@@ -13,9 +13,13 @@ namespace tallyforge {
 
 class UserInteraction;
 
+// Where a command's result goes: the request's output path, or the process's standard output.
+enum class ResultTarget { OutputPath, StandardOutput };
+
 // Inside a job: the open file, or the user is told that it is one of the inputs or cannot be created and
 // ConversionAborted is thrown.
-std::unique_ptr<OutputTextFile> CreateResultFile(UserInteraction& ui, const ConversionRequest& request);
+std::unique_ptr<OutputTextFile> CreateResultFile(UserInteraction& ui, const ConversionRequest& request,
+                                                 ResultTarget target = ResultTarget::OutputPath);
 
 // Inside a job: runs the writing, then puts the file in place; a failed write is told and aborts.
 template <class Write>

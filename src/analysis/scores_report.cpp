@@ -66,25 +66,41 @@ std::string Headline(const BestWorstScores& scores) {
            (study.answerType == AnswerType::BestOnly ? " (best answers only)" : "");
 }
 
+// K to two decimals, without them when it is whole: "4 items", "2.84 items", "1 item".
+std::string ItemsPerSet(double k) {
+    const std::string digits = Fixed(k, 2);
+    const std::string whole = digits.substr(0, digits.size() - 3);
+    if (digits.compare(digits.size() - 3, 3, ".00") == 0) {
+        return whole + (whole == "1" ? " item" : " items");
+    }
+    return digits + " items";
+}
+
 // The model in a sentence or two.
 std::string ModelLines(const BestWorstScores& scores) {
     const ScoresModel& model = scores.model;
+    if (model.tasks == 0) {
+        return "No task has a chosen alternative, so no model was fitted.\n";
+    }
     std::string text = "Conditional logit on " + Plural(model.tasks, "task", "tasks") + " with a chosen alternative";
     if (model.reference) {
         text += ", item " + std::to_string(*model.reference) + " the reference (0)";
     }
     text += ".\n";
+    if (model.problem == FitProblem::NothingToEstimate) {
+        return text;  // the notes say why
+    }
     if (model.converged) {
         text += "Log-likelihood " + Fixed(model.logLikelihood, 4) + ", with every estimate 0 " +
                 Fixed(model.nullLogLikelihood, 4) + ", rho-squared " + Fixed(model.rho2, 4, "none") + "; " +
                 Plural(model.iterations, "iteration", "iterations") + ", converged.\n";
-        if (model.tasks > 0) {
-            text += "Probability scale with K = " + Shortest(model.alternativesPerTask) +
-                    " items per set, summing to 100 over the items with an estimate.\n";
-        }
+        text += "Probability scale with K = " + ItemsPerSet(model.alternativesPerTask) +
+                " per set, summing to 100 over the items with an estimate.\n";
     } else {
-        text += "Log-likelihood with every estimate 0 " + Fixed(model.nullLogLikelihood, 4) + "; not converged after " +
-                Plural(model.iterations, "iteration", "iterations") + ".\n";
+        text += "Log-likelihood with every estimate 0 " + Fixed(model.nullLogLikelihood, 4) + "; " +
+                (model.iterations == 0 ? std::string("not fitted")
+                                       : "not converged after " + Plural(model.iterations, "iteration", "iterations")) +
+                ".\n";
     }
     return text;
 }
@@ -110,7 +126,9 @@ const std::vector<Column>& TableColumns() {
     return columns;
 }
 
-std::string HtmlEscaped(std::string_view text) {
+// The page says it is UTF-8: bytes of a name that are not become U+FFFD.
+std::string HtmlEscaped(std::string_view bytes) {
+    const std::string text = ValidUtf8(bytes);
     std::string out;
     for (const char c : text) {
         switch (c) {
@@ -326,6 +344,8 @@ std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& conte
     fact("Tasks with a choice", std::to_string(scores.model.tasks));
     fact("Missing answers", std::to_string(study.answersMissing));
     fact("Answers that pick no alternative", std::to_string(study.answersPickingNothing));
+    fact("Answers left out of the counts (item outside 1 to " + std::to_string(study.items) + ")",
+         std::to_string(study.bestLeftOut + study.worstLeftOut));
     html += "</dl>\n";
 
     html += "<h2>Check</h2>\n";

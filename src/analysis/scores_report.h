@@ -13,7 +13,8 @@ namespace tallyforge {
 // A table sorted by probability-scaled score, the model and, in words, what has no estimate.
 std::string ScoresText(const BestWorstScores& scores);
 
-// One row per item, in item order, with a header; an empty field where a value does not exist.
+// One row per item, in item order, with a header; an empty field where a value does not exist. The notes have
+// no place in it: a command that writes it shows them elsewhere.
 std::string ScoresCsv(const BestWorstScores& scores);
 
 // One object: "items" (per item, in item order), "model" and "notes", ending with a line feed.

@@ -31,9 +31,8 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-}  // namespace
-
-std::string ToUtf8(std::u16string_view text) {
+// rawBytes: whether a lone surrogate U+DC80..U+DCFF gives back the byte it stands for, or U+FFFD.
+std::string Utf8Of(std::u16string_view text, bool rawBytes) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -42,7 +41,7 @@ std::string ToUtf8(std::u16string_view text) {
             const char32_t full = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             AppendUtf8(out, full);
             ++i;
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+        } else if (rawBytes && c >= 0xDC80 && c <= 0xDCFF) {
             out += static_cast<char>(c - 0xDC00);  // an escaped raw byte
         } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
             AppendUtf8(out, 0xFFFD);
@@ -51,6 +50,20 @@ std::string ToUtf8(std::u16string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::u16string_view text) {
+    return Utf8Of(text, true);
+}
+
+std::string ToValidUtf8(std::u16string_view text) {
+    return Utf8Of(text, false);
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+    return ToValidUtf8(FromUtf8(bytes));
 }
 
 std::u16string FromUtf8(std::string_view bytes) {

@@ -14,4 +14,10 @@ std::string ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; every byte that is not part of a valid sequence becomes U+DC00 + byte.
 std::u16string FromUtf8(std::string_view bytes);
 
+// For a reader rather than the file system (an HTML page, JSON): as ToUtf8, but a raw byte that was not
+// UTF-8 becomes U+FFFD too, so that the text is valid UTF-8.
+std::string ToValidUtf8(std::u16string_view text);
+// Bytes as valid UTF-8: every byte that is not part of a valid sequence becomes U+FFFD.
+std::string ValidUtf8(std::string_view bytes);
+
 }  // namespace tallyforge

@@ -4,6 +4,7 @@
 // these texts exactly, two spaces after a full stop included. %d stands for a decimal integer and %s for a
 // text, both filled by FormatText in the order they appear.
 
+#include <array>
 #include <string_view>
 
 namespace tallyforge::messages {
@@ -101,20 +102,49 @@ inline constexpr std::u16string_view kResultNotCreated = u"Could not create the 
 inline constexpr std::u16string_view kResultWriteFailed = u"An error occurred while writing the output file.";
 inline constexpr std::u16string_view kTasksLeftOut = u"Left out %d tasks without a chosen alternative.";
 
-// The scores: items without an estimate and a model that could not be fitted. The reasons of an item end
-// without a full stop: %s is empty or says which items were set aside before it.
-inline constexpr std::u16string_view kItemNeverBest = u"Item %d has no finite estimate: it was never picked best%s.";
+// A file refused before it is written because it cannot fit on its disk; %s are sizes as below.
+inline constexpr std::u16string_view kOutputTooLarge =
+    u"The .vek file would take %s, but its disk has only %s free.  Nothing was written.";
+inline constexpr std::u16string_view kResultTooLarge =
+    u"The output file would take %s, but its disk has only %s free.  Nothing was written.";
+// Sizes: a number of bytes below 1000; above, the number with one decimal and one of these units of powers
+// of 1000, from kB up.
+inline constexpr std::u16string_view kSizeInBytes = u"%d bytes";
+inline constexpr std::array<std::u16string_view, 6> kSizeUnits = {u"kB", u"MB", u"GB", u"TB", u"PB", u"EB"};
+
+// The scores: items without an estimate, answers left out of the counts and a model that could not be fitted.
+// An item's reason is "Item %d has no finite estimate: " and one of the phrases below; %s is empty when the
+// phrase holds for every task that showed the item, and otherwise says which tasks it holds for.
+inline constexpr std::u16string_view kItemNoFiniteEstimate = u"Item %d has no finite estimate: %s%s.";
+inline constexpr std::u16string_view kOnceSetAside = u"once %s had been set aside, ";
+inline constexpr std::u16string_view kItemNeverBest = u"it was never picked best%s";
+inline constexpr std::u16string_view kItemAlwaysWorst = u"it was picked worst every time it was shown%s";
 inline constexpr std::u16string_view kItemNeverBestAlwaysWorst =
-    u"Item %d has no finite estimate: it was never picked best and was picked worst every time it was shown%s.";
-inline constexpr std::u16string_view kItemAlwaysBest =
-    u"Item %d has no finite estimate: it was picked best every time it was shown%s.";
+    u"it was never picked best and was picked worst every time it was shown%s";
+inline constexpr std::u16string_view kItemAlwaysBest = u"it was picked best every time it was shown%s";
+inline constexpr std::u16string_view kItemNeverWorst = u"it was never picked worst%s";
 inline constexpr std::u16string_view kItemAlwaysBestNeverWorst =
-    u"Item %d has no finite estimate: it was picked best every time it was shown and never picked worst%s.";
-inline constexpr std::u16string_view kOnceSetAside = u", once %s had been set aside";
+    u"it was picked best every time it was shown and never picked worst%s";
+inline constexpr std::u16string_view kInTasksLeft = u" in the tasks left";
+inline constexpr std::u16string_view kInTasksBesideAnother = u" in the tasks that showed it beside another item";
 inline constexpr std::u16string_view kItemNeverShown =
     u"Item %d has no estimate: it was never shown in a set that was answered.";
+inline constexpr std::u16string_view kItemsNeverShownNoRows =
+    u"Items %d to %d have no row: none of them was shown in a set that was answered.";
 inline constexpr std::u16string_view kItemNeverCompared =
     u"Item %d has no estimate: it was never shown beside another item in a task with a choice.";
+inline constexpr std::u16string_view kItemLeftAlone =
+    u"Item %d has no estimate: once %s had been set aside, it was never shown beside another item in the tasks "
+    u"left.";
+inline constexpr std::u16string_view kOneBestAnswer = u"%d best answer";
+inline constexpr std::u16string_view kBestAnswers = u"%d best answers";
+inline constexpr std::u16string_view kOneWorstAnswer = u"%d worst answer";
+inline constexpr std::u16string_view kWorstAnswers = u"%d worst answers";
+inline constexpr std::u16string_view kAnswersLeftOut =
+    u"Left out of the counts: %s that pick an item numbered outside 1 to %d, which the model codes like its "
+    u"version's last item.";
+inline constexpr std::u16string_view kModelNothingToEstimate =
+    u"The model was not fitted: no item is left with an estimate.";
 inline constexpr std::u16string_view kModelTooManyItems =
     u"The model was not fitted: it has more than %d estimates.  The counts are complete.";
 inline constexpr std::u16string_view kModelSingular =

@@ -4,6 +4,7 @@
 
 #include "base/encoding.h"
 #include "text/json_writer.h"
+#include "text/text_ops.h"
 
 namespace tallyforge {
 
@@ -17,8 +18,13 @@ std::string Plural(std::int64_t n, std::string_view one, std::string_view many) 
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// A file's name in the line output.
+std::string LineName(const std::u16string& path) {
+    return ControlsEscaped(ToUtf8(path));
+}
+
 std::string Place(const std::u16string& path, std::optional<std::int32_t> line) {
-    std::string text = ToUtf8(path);
+    std::string text = LineName(path);
     if (line) {
         text += ':';
         text += std::to_string(*line);
@@ -137,7 +143,7 @@ std::string CheckReportText(const CheckReport& report, const ConversionRequest& 
     }
 
     const DesignSummary& design = report.design;
-    text += "Design: " + ToUtf8(request.designPath) + " (version " + std::to_string(design.formatVersion) +
+    text += "Design: " + LineName(request.designPath) + " (version " + std::to_string(design.formatVersion) +
             " format): " + Plural(design.versions, "version", "versions");
     if (design.setsPerVersion) {
         text += ", " + Plural(*design.setsPerVersion, "set", "sets") + " per version";
@@ -147,8 +153,8 @@ std::string CheckReportText(const CheckReport& report, const ConversionRequest& 
     }
     text += ", " + Plural(design.items, "item", "items") + ".\n";
     const RespondentSummary& respondents = report.respondents;
-    text += "Respondents: " + std::to_string(respondents.respondents) + " read from " + ToUtf8(request.respondentPath) +
-            VersionsLine(respondents) + ".\n";
+    text += "Respondents: " + std::to_string(respondents.respondents) + " read from " +
+            LineName(request.respondentPath) + VersionsLine(respondents) + ".\n";
     text += "Answers: " + std::to_string(respondents.answersGiven) + " given, " +
             std::to_string(respondents.answersMissing) + " missing.\n";
     const std::int64_t errors = Total(report.errorTotals);

@@ -46,6 +46,9 @@ Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
     check->add_option("--format", options->format, "text (default) or json")
         ->check(CLI::IsMember({"text", "json"}).description(""))
         ->type_name("F");
+    check->footer(
+        "Exit status: 0 no errors, 1 errors found or the files could not be read (the reason is on standard\n"
+        "error), 2 usage error.");
     return {check, [options, &streams] { return Check(*options, streams); }};
 }
 

@@ -2,13 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/check_command.h"
 #include "cli/command.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/scores_command.h"
+#include "files/output_file.h"
 
 namespace tallyforge {
 
@@ -22,7 +26,39 @@ std::string UsageError(const CLI::App* program, const CLI::Error& error) {
     return std::string(kProgram) + ": " + error.what() + "\n\n" + program->help();
 }
 
+// CLI11 takes "--design=" as "--design" with its value still to come, and would take the next argument; it
+// is an empty value.
+std::vector<std::string> EmptyValuesSpelledOut(const std::vector<std::string>& args) {
+    std::vector<std::string> spelled;
+    for (const std::string& arg : args) {
+        if (arg.size() > 3 && arg.compare(0, 2, "--") == 0 && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+            spelled.push_back(arg.substr(0, arg.size() - 1));
+            spelled.emplace_back();
+        } else {
+            spelled.push_back(arg);
+        }
+    }
+    return spelled;
+}
+
+// An option given more than once: the run would depend on which one counts.
+void RefuseRepeatedOptions(CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() > 1) {
+            throw CLI::ArgumentMismatch(option->get_name() + " is given more than once");
+        }
+    }
+    for (CLI::App* inner : app.get_subcommands(std::function<bool(CLI::App*)>())) {
+        RefuseRepeatedOptions(*inner);
+    }
+}
+
 }  // namespace
+
+void SetUpProcess() {
+    RemovePartialOutputsOnInterrupt();  // Ctrl+C leaves the earlier output and nothing else
+    TakeFileSizeLimitAsWriteError();
+}
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     const CliStreams streams{out, err, errIsTerminal};
@@ -34,7 +70,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     program.footer("Exit status: 0 written, 1 conversion failed (the reason is on standard error), 2 usage error.");
     program.failure_message(UsageError);
     program.require_subcommand(0, 1);
-    // A repeated option counts with its last value, as it always has.
+    // A repeated option is refused once the command line has been read (RefuseRepeatedOptions), with a
+    // message of our own rather than CLI11's.
     program.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     // Without a subcommand the program converts: convert's options are the program's own as well.
@@ -51,7 +88,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     try {
-        program.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 takes them last first
+        const std::vector<std::string> spelled = EmptyValuesSpelledOut(args);
+        program.parse(std::vector<std::string>(spelled.rbegin(), spelled.rend()));  // CLI11 takes them last first
+        RefuseRepeatedOptions(program);
     } catch (const CLI::Error& error) {
         // Help and version end the run with 0; CLI11's other codes are all usage errors here.
         return program.exit(error, out, err) == 0 ? kExitWritten : kExitUsage;

@@ -21,6 +21,11 @@ struct CliStreams {
     bool errIsTerminal = false;
 };
 
+// Sets up the program's process before it runs, as its entry does: an interrupt removes the hidden file of
+// an output being written, and a write beyond the file size limit is a write error, not the end of the
+// process.
+void SetUpProcess();
+
 // Runs the program with the arguments after the program name.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 

@@ -10,6 +10,7 @@
 #include "cli/command_line_interaction.h"
 #include "cli/study_options.h"
 #include "convert/conversion_job.h"
+#include "text/text_ops.h"
 
 namespace tallyforge {
 
@@ -17,7 +18,7 @@ namespace {
 
 void AddOptions(CLI::App& command, StudyOptions& options) {
     AddInputOptions(command, options);
-    command.add_option("--output", options.output, "the task file to write")->required()->type_name("PATH");
+    AddOutputOption(command, options, "the task file to write", false)->required();
     AddReadingOptions(command, options);
 }
 
@@ -29,8 +30,8 @@ int Convert(const StudyOptions& options, const CliStreams& streams) {
         return kExitFailed;
     }
     streams.out << "Wrote " << summary->respondentsWritten
-                << (summary->respondentsWritten == 1 ? " respondent" : " respondents") << " to " << options.output
-                << '\n';
+                << (summary->respondentsWritten == 1 ? " respondent" : " respondents") << " to "
+                << ControlsEscaped(options.output) << '\n';
     return kExitWritten;
 }
 

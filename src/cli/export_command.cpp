@@ -20,7 +20,9 @@ namespace {
 
 int Export(const StudyOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.items);
-    const std::optional<ExportSummary> summary = ExportStudy(ui, ToRequest(options));
+    const bool toStandardOutput = options.output == kStandardOutputName;
+    const std::optional<ExportSummary> summary =
+        ExportStudy(ui, ToRequest(options), toStandardOutput ? ResultTarget::StandardOutput : ResultTarget::OutputPath);
     ui.ClearProgress();
     if (!summary) {
         return kExitFailed;
@@ -28,8 +30,11 @@ int Export(const StudyOptions& options, const CliStreams& streams) {
     if (summary->tasksLeftOut > 0) {
         ui.ShowMessage(FormatText(messages::kTasksLeftOut, {summary->tasksLeftOut}));
     }
-    streams.out << "Wrote " << summary->tasks << (summary->tasks == 1 ? " task" : " tasks") << " (" << summary->rows
-                << (summary->rows == 1 ? " row" : " rows") << ") to " << options.output << '\n';
+    // With the rows on the standard output, what was written is said beside the other reports.
+    (toStandardOutput ? streams.err : streams.out)
+        << "Wrote " << summary->tasks << (summary->tasks == 1 ? " task" : " tasks") << " (" << summary->rows
+        << (summary->rows == 1 ? " row" : " rows") << ") to "
+        << (toStandardOutput ? std::string("the standard output") : ControlsEscaped(options.output)) << '\n';
     return kExitWritten;
 }
 
@@ -40,13 +45,13 @@ Command AddExportCommand(CLI::App& program, const CliStreams& streams) {
     CLI::App* command = program.add_subcommand(
         "export", "Writes the tasks of the task file in long form, one CSV row per alternative, for R and Python.");
     AddInputOptions(*command, *options);
-    command
-        ->add_option("--output", options->output,
-                     "the CSV file to write: respondent,version,set,task,kind,position,item,\n"
-                     "sign,chosen,i1,...")
-        ->required()
-        ->type_name("PATH");
+    AddOutputOption(*command, *options,
+                    "the CSV file to write, - for the standard output: respondent,version,\n"
+                    "set,task,kind,position,item,sign,chosen,i1,...",
+                    true)
+        ->required();
     AddReadingOptions(*command, *options);
+    command->footer("Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error.");
     return {command, [options, &streams] { return Export(*options, streams); }};
 }
 

@@ -10,7 +10,6 @@
 
 #include "base/encoding.h"
 #include "cli/cli.h"
-#include "files/output_file.h"
 #include "files/windows_path.h"
 
 namespace {
@@ -76,7 +75,7 @@ bool CanShowProgress(HANDLE handle) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    tallyforge::RemovePartialOutputsOnInterrupt();  // Ctrl+C leaves the earlier task file and nothing else
+    tallyforge::SetUpProcess();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.push_back(tallyforge::ToUtf8(tallyforge::FromWide(argv[i])));

@@ -122,8 +122,13 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         }
         context.checked = true;
     }
+    if (format == ScoresFormat::Csv) {
+        for (const std::u16string& note : scored->scores.notes) {
+            streams.err << ToUtf8(note) << '\n';
+        }
+    }
     const std::string report = Formatted(scored->scores, format, context);
-    if (options.study.output.empty()) {
+    if (options.study.output.empty() || options.study.output == kStandardOutputName) {
         streams.out << report << std::flush;
         return kExitWritten;
     }
@@ -143,9 +148,10 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
                      "self-contained page with a chart)")
         ->check(CLI::IsMember(FormatNames()).description(""))
         ->type_name("F");
-    command->add_option("--output", options->study.output, "write the report to this file (default: standard output)")
-        ->type_name("PATH");
+    AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
+                    true);
     AddReadingOptions(*command, options->study);
+    command->footer("Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error.");
     return {command, [options, &streams] { return Scores(*options, streams); }};
 }
 

@@ -33,16 +33,45 @@ std::optional<std::int32_t> ParseItems(const std::string& text) {
     return value;
 }
 
+// A path option's value names a file: an empty one names none.
+const CLI::Validator& NonEmptyPath() {
+    static const CLI::Validator validator(
+        [](const std::string& text) { return text.empty() ? std::string("the path is empty") : std::string(); }, "");
+    return validator;
+}
+
+// The task file is renamed into place when complete, which the standard output cannot be.
+const CLI::Validator& NotStandardOutput() {
+    static const CLI::Validator validator(
+        [](const std::string& text) {
+            return text == kStandardOutputName ? std::string("the task file must be a file, not the standard output")
+                                               : std::string();
+        },
+        "");
+    return validator;
+}
+
 }  // namespace
 
 void AddInputOptions(CLI::App& command, StudyOptions& options) {
     command
         .add_option("--design", options.design, "the design file (version 1, or version 2 with a Version,Set header)")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("PATH");
     command.add_option("--respondents", options.respondents, "the respondent answer file, one respondent per line")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("PATH");
+}
+
+CLI::Option* AddOutputOption(CLI::App& command, StudyOptions& options, const std::string& description,
+                             bool standardOutput) {
+    CLI::Option* output = command.add_option("--output", options.output, description)->check(NonEmptyPath());
+    if (!standardOutput) {
+        output->check(NotStandardOutput());
+    }
+    return output->type_name("PATH");
 }
 
 void AddReadingOptions(CLI::App& command, StudyOptions& options) {

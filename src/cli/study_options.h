@@ -10,6 +10,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }  // namespace CLI
 
 namespace tallyforge {
@@ -27,6 +28,13 @@ struct StudyOptions {
 
 // Adds --design and --respondents.
 void AddInputOptions(CLI::App& command, StudyOptions& options);
+// Adds --output: the file to write, or, where standardOutput allows it, "-" for the standard output.
+// Returns the option, for the caller to mark it required.
+CLI::Option* AddOutputOption(CLI::App& command, StudyOptions& options, const std::string& description,
+                             bool standardOutput);
+
+// The --output that means the standard output.
+inline constexpr char kStandardOutputName[] = "-";
 // Adds --delimiter, --best-only, --item-numbers and --items.
 void AddReadingOptions(CLI::App& command, StudyOptions& options);
 

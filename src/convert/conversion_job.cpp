@@ -4,6 +4,7 @@
 
 #include "base/failure.h"
 #include "base/messages.h"
+#include "convert/output_size.h"
 #include "convert/request_output.h"
 #include "convert/respondent_check.h"
 #include "convert/task_coding.h"
@@ -48,6 +49,10 @@ Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
 std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
+        RefuseWithoutRoom(
+            ui, request.outputPath,
+            [&](SizeCount count) { return TaskFileBytes(study, request.answerType, request.answerCoding, count); },
+            messages::kOutputTooLarge);
         const auto file = CreateRequestOutput(ui, request, messages::kOutputIsAnInput, messages::kOutputNotCreated);
         TaskFileWriter writer(*file, study.design, request.answerType, request.answerCoding);
         ConversionSummary summary;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "convert/study.h"
 #include "design/design.h"
 #include "files/output_file.h"
 
@@ -171,6 +172,62 @@ std::int64_t TaskFileWriter::Write(std::int32_t respondentNumber, std::span<cons
         out.ChoiceLine(task);
     });
     return tasks;
+}
+
+namespace {
+
+// What every respondent of the version writes but its respondent number and choice lines: the header line
+// without the number, the task and alternative lines, and the choice lines' " 99" and line ends.
+ByteCount VersionBytes(const DesignVersion& version, int tasksPerSet) {
+    const std::int64_t columns = ItemColumns(version);
+    const std::int64_t tasks = std::int64_t{version.GetNumSets()} * tasksPerSet;
+    // "R 0 W T 0\r\n" but R; then per task "A 1\r\n" and " 99\r\n" after the chosen position.
+    ByteCount bytes(3 + DecimalLength(columns) + 1 + DecimalLength(tasks) + 4);
+    bytes +=
+        ByteCount::Times(static_cast<std::uint64_t>(tasks), ByteCount(DecimalLength(version.GetItemsPerSet()) + 4 + 5));
+    if (columns < 0) {
+        return bytes;  // no alternative line can be written; the job refuses such a version's respondents
+    }
+    // Per alternative "0 " for each column and the line end; a worst task's "-1 " is one byte longer than "1 ".
+    const ByteCount line(2 * static_cast<std::uint64_t>(columns) + 2);
+    const auto alternatives = static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0));
+    bytes += ByteCount::Times(static_cast<std::uint64_t>(tasks), ByteCount::Times(alternatives, line));
+    if (tasksPerSet == 2) {
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            const DesignSet& set = version.GetSet(s);
+            for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
+                bytes += ByteCount(ItemColumn(set.ItemAt(j), columns) != 0 ? 1u : 0u);
+            }
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::uint64_t TaskFileBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding, SizeCount count) {
+    const TaskCoding coding(study.design, answerType, answerCoding);
+    std::vector<ByteCount> versionBytes;
+    versionBytes.reserve(static_cast<std::size_t>(study.design.GetVersionCount()));
+    for (std::int32_t v = 0; v < study.design.GetVersionCount(); ++v) {
+        const DesignVersion& version = study.design.VersionAt(v);
+        versionBytes.push_back(VersionBytes(version, coding.GetTasksPerSet()));
+        if (count == SizeCount::Bound) {
+            const auto tasks =
+                static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(coding.GetTasksPerSet());
+            versionBytes.back() += ByteCount::Times(tasks, ByteCount(DecimalLength(INT32_MIN)));
+        }
+    }
+    ByteCount total;
+    ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
+        std::uint64_t own = DecimalLength(respondent.number);
+        if (count == SizeCount::Exact) {
+            coding.ForEachTask(respondent, [&](const CodedTask& task) { own += DecimalLength(task.choiceLine); });
+        }
+        total += versionBytes[static_cast<std::size_t>(respondent.versionIndex)];
+        total += ByteCount(own);
+    });
+    return total.Get();
 }
 
 }  // namespace tallyforge

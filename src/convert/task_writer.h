@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "convert/conversion_request.h"
+#include "convert/output_size.h"
 #include "convert/task_coding.h"
 #include "convert/version_compositions.h"
 
 namespace tallyforge {
 
 class OutputTextFile;
+struct Study;
 
 // Writes the blocks of one conversion. The task lines and alternative lines of a version are the same for
 // every respondent who saw it, so they are composed once per version and copied; only the header and the
@@ -49,5 +51,11 @@ private:
     TaskCoding coding;
     VersionCompositions<ComposedTasks> compositions;
 };
+
+// The bytes that a TaskFileWriter writes for every respondent of a study read and checked as a conversion does:
+// counted from each version's task and alternative lines, once, and each respondent's header and choice
+// lines; as a bound, with every choice line as long as one can be. No more than UINT64_MAX.
+std::uint64_t TaskFileBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
+                            SizeCount count = SizeCount::Exact);
 
 }  // namespace tallyforge

@@ -67,21 +67,15 @@ void OutputTextFile::Close() {
         failed = true;
     }
     handle = kNoHandle;
-    if (WritesInPlace()) {
-        return;
-    }
     if (!failed) {
-        if (const int error = MoveIntoPlace(); error != 0) {
+        if (const int error = PutInPlace(); error != 0) {
             osError = error;
             failed = true;
         }
     }
-    if (failed) {
+    if (failed && !WritesInPlace()) {
         RemoveTemporaryFile();
-        return;
     }
-    UnregisterPartial(registration);  // the file is the target now: an interrupt no longer removes it
-    registration = -1;
 }
 
 void OutputTextFile::Flush() {

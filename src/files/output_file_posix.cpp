@@ -42,21 +42,26 @@ int RegisterPartial(const std::string& path) noexcept {
     return -1;  // more outputs at once than slots: an interrupt then leaves that one's temporary file
 }
 
-}  // namespace
-
+// The hidden file of that registration is finished or gone: an interrupt no longer removes it. -1 is none.
 void UnregisterPartial(int registration) noexcept {
     if (registration >= 0) {
         partialSlots[registration].state.store(0);
     }
 }
 
-namespace {
+// Whether an output has been put in place: the work it was written for is done.
+std::atomic<bool> outputInPlace{false};
 
 extern "C" void RemovePartialsAndEnd(int signal) {
+    bool writing = false;
     for (PartialSlot& slot : partialSlots) {
         if (slot.state.load() == 2) {
             ::unlink(slot.path);
+            writing = true;
         }
+    }
+    if (outputInPlace.load() && !writing) {
+        return;  // the file is in place: the program reports it and ends by itself
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -168,9 +173,19 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
         new OutputTextFile(static_cast<NativeHandle>(fd), std::string(), native, -1));
 }
 
+std::unique_ptr<OutputTextFile> OpenStandardOutputText() {
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<OutputTextFile>(new OutputTextFile(static_cast<NativeHandle>(fd), std::string(), "-", -1));
+}
+
 void RemovePartialOutputsOnInterrupt() {
+    outputInPlace.store(false);  // a process forked from one that has written counts from its own start
     struct sigaction action {};
     action.sa_handler = RemovePartialsAndEnd;
+    action.sa_flags = SA_RESTART;  // an interrupt after the work is done must not fail the report's writes
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
@@ -197,9 +212,27 @@ int OutputTextFile::CloseFile() noexcept {
     return ::close(static_cast<int>(handle)) != 0 && errno != EINTR ? errno : 0;
 }
 
-int OutputTextFile::MoveIntoPlace() noexcept {
+void TakeFileSizeLimitAsWriteError() {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+}
+
+int OutputTextFile::PutInPlace() {
+    // An interrupt between the rename and the end of the registration would report a file in place as
+    // interrupted, and remove by its old name what may be another program's file by now.
+    const InterruptsHeld held;
     // No flush to disk before the rename: the task file can always be made again from its inputs.
-    return ::rename(tempPath.c_str(), targetPath.c_str()) != 0 ? errno : 0;
+    if (!WritesInPlace()) {
+        if (::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+            return errno;
+        }
+        if (afterRename) {
+            afterRename();
+        }
+        UnregisterPartial(registration);
+        registration = -1;
+    }
+    outputInPlace.store(true);
+    return 0;
 }
 
 }  // namespace tallyforge

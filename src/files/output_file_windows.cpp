@@ -28,14 +28,15 @@ HANDLE Native(NativeHandle handle) {
 std::mutex partialsLock;
 std::map<int, std::wstring> partials;
 int nextRegistration = 0;
+// Whether an output has been put in place: the work it was written for is done.
+bool outputInPlace = false;
 
 int RegisterPartial(const std::wstring& path) {
     partials.emplace(nextRegistration, path);
     return nextRegistration++;
 }
 
-}  // namespace
-
+// The hidden file of that registration is finished or gone: an interrupt no longer removes it. -1 is none.
 void UnregisterPartial(int registration) noexcept {
     if (registration >= 0) {
         const std::lock_guard<std::mutex> held(partialsLock);
@@ -43,14 +44,16 @@ void UnregisterPartial(int registration) noexcept {
     }
 }
 
-namespace {
-
 BOOL WINAPI RemovePartialsAndEnd(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
         event == CTRL_SHUTDOWN_EVENT) {
+        partialsLock.lock();
+        if (outputInPlace && partials.empty()) {
+            partialsLock.unlock();
+            return TRUE;  // the file is in place: the program reports it and ends by itself
+        }
         // The lock stays held: the process ends, and no hidden file may be created or renamed meanwhile. A
         // file still open is deleted when the process's handles close.
-        partialsLock.lock();
         for (const auto& [registration, path] : partials) {
             ::DeleteFileW(path.c_str());
         }
@@ -155,7 +158,23 @@ std::unique_ptr<OutputTextFile> CreateOutputText(std::u16string_view path) {
         new OutputTextFile(reinterpret_cast<NativeHandle>(file), std::string(), ToUtf8(FromWide(native)), -1));
 }
 
+std::unique_ptr<OutputTextFile> OpenStandardOutputText() {
+    const HANDLE standardOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE own = nullptr;
+    if (standardOutput == nullptr || standardOutput == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(::GetCurrentProcess(), standardOutput, ::GetCurrentProcess(), &own, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        return nullptr;
+    }
+    return std::unique_ptr<OutputTextFile>(
+        new OutputTextFile(reinterpret_cast<NativeHandle>(own), std::string(), "-", -1));
+}
+
 void RemovePartialOutputsOnInterrupt() {
+    {
+        const std::lock_guard<std::mutex> held(partialsLock);
+        outputInPlace = false;
+    }
     ::SetConsoleCtrlHandler(RemovePartialsAndEnd, TRUE);
 }
 
@@ -179,16 +198,30 @@ int OutputTextFile::CloseFile() noexcept {
     return ::CloseHandle(Native(handle)) ? 0 : static_cast<int>(::GetLastError());
 }
 
-int OutputTextFile::MoveIntoPlace() noexcept {
-    const std::wstring temporary = ToWide(FromUtf8(tempPath));
-    // The finished file is hidden no longer once it has the target's name. One rename replaces the target:
-    // until it, the earlier task file is untouched; after it, the new one is whole. It fails when another
-    // program holds the target open without letting it be deleted.
-    ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return ::MoveFileExW(temporary.c_str(), ToWide(FromUtf8(targetPath)).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : static_cast<int>(::GetLastError());
+void TakeFileSizeLimitAsWriteError() {}
+
+int OutputTextFile::PutInPlace() {
+    // Under the lock, the console's control handler waits until the file is in place and its registration
+    // ended: an interrupt then finds the work done.
+    const std::lock_guard<std::mutex> held(partialsLock);
+    if (!WritesInPlace()) {
+        const std::wstring temporary = ToWide(FromUtf8(tempPath));
+        // The finished file is hidden no longer once it has the target's name. One rename replaces the target:
+        // until it, the earlier task file is untouched; after it, the new one is whole. It fails when another
+        // program holds the target open without letting it be deleted.
+        ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!::MoveFileExW(temporary.c_str(), ToWide(FromUtf8(targetPath)).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return static_cast<int>(::GetLastError());
+        }
+        if (afterRename) {
+            afterRename();
+        }
+        partials.erase(registration);
+        registration = -1;
+    }
+    outputInPlace = true;
+    return 0;
 }
 
 }  // namespace tallyforge

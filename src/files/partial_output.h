@@ -11,7 +11,4 @@ namespace tallyforge {
 // Twelve hex digits that differ between processes (processId) and between calls.
 std::string RandomPart(std::uint64_t processId);
 
-// The hidden file of that registration is finished or gone: an interrupt no longer removes it. -1 is none.
-void UnregisterPartial(int registration) noexcept;
-
 }  // namespace tallyforge

@@ -18,8 +18,9 @@ void AppendEscape(std::string& out, char16_t c) {
     out += kHex[c & 0xF];
 }
 
-// The escape a character needs in a JSON string, or none; a lone surrogate (a path byte that was not UTF-8)
-// gets its \u escape, so that the output stays valid UTF-8.
+// Whether a character needs an escape in a JSON string, or a replacement: a lone surrogate (a path byte
+// that was not UTF-8) becomes U+FFFD, as an escaped lone surrogate is no character and readers replace it
+// anyway.
 bool NeedsEscape(std::u16string_view value, std::size_t i) {
     const char16_t c = value[i];
     if (c < 0x20 || c == 0x7F || c == u'"' || c == u'\\') {
@@ -57,7 +58,11 @@ void AppendQuoted(std::string& out, std::u16string_view value) {
                 out += "\\t";
                 break;
             default:
-                AppendEscape(out, c);
+                if (c >= 0xD800 && c <= 0xDFFF) {
+                    out += "\xEF\xBF\xBD";  // U+FFFD
+                } else {
+                    AppendEscape(out, c);
+                }
         }
     }
     out += ToUtf8(value.substr(run));

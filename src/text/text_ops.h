@@ -84,6 +84,10 @@ std::u16string FromLatin1(std::string_view bytes);
 // The same into an existing text, reusing its storage.
 void AssignLatin1(std::u16string& text, std::string_view bytes);
 
+// A name for one line of output: control characters as \n, \r, \t or \xHH, so that a file name cannot
+// break a line-per-problem listing.
+std::string ControlsEscaped(std::string_view text);
+
 // Deletes every c; returns how many were deleted.
 std::int32_t RemoveChar(std::u16string& text, char16_t c);
 // Replaces every oldChar by newChar; returns how many were replaced (0 when they are equal).

@@ -14,6 +14,7 @@
 
 #include "base/encoding.h"
 #include "convert/conversion_job.h"
+#include "convert/task_writer.h"
 #include "files/output_file.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -165,15 +166,16 @@ void ExpectExportCodesAsTheTaskFile(const std::string& design, const std::string
     EXPECT_EQ(summary->tasksLeftOut, leftOut);
 }
 
-TEST(LongExport, CodesEveryTaskAsTheTaskFileDoes) {
-    struct Case {
-        const char* name;
-        std::string design;
-        std::string answers;
-        AnswerType answerType;
-        AnswerCoding answerCoding;
-    };
-    const Case cases[] = {
+struct StudyCase {
+    const char* name;
+    std::string design;
+    std::string answers;
+    AnswerType answerType;
+    AnswerCoding answerCoding;
+};
+
+std::vector<StudyCase> StudyCases() {
+    return {
         {"versions of different numbers of items, item numbers outside them, a set showing one item twice",
          "1 2 3 5 0\n1 2 3\n4 5 1\n2 2 3 3 0\n3 1 2\n2 2 0\n", "1,1,1,3,2,2\n2,2,2,1,1,3\n3,1,0,0,3,1\n4,2,2,2,3,2\n",
          AnswerType::BestAndWorst, AnswerCoding::Positions},
@@ -184,10 +186,57 @@ TEST(LongExport, CodesEveryTaskAsTheTaskFileDoes) {
         {"many items, and respondent numbers of different lengths in one version", WideStudy().first,
          WideStudy().second, AnswerType::BestAndWorst, AnswerCoding::Positions},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(LongExport, CodesEveryTaskAsTheTaskFileDoes) {
+    for (const StudyCase& c : StudyCases()) {
         SCOPED_TRACE(c.name);
         ExpectExportCodesAsTheTaskFile(c.design, c.answers, c.answerType, c.answerCoding);
     }
+}
+
+// The sizes that a conversion and an export count before they write, against the files they then write.
+TEST(LongExport, TheSizesCountedBeforeWritingAreTheSizesWritten) {
+    for (const StudyCase& c : StudyCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ConversionRequest request;
+        request.designPath = dir.Write("design.txt", c.design);
+        request.respondentPath = dir.Write("answers.txt", c.answers);
+        request.answerType = c.answerType;
+        request.answerCoding = c.answerCoding;
+        RecordingUi ui;
+        const Study study = ReadAndCheckStudy(ui, request);
+        request.outputPath = dir.File("tasks.vek");
+        ASSERT_TRUE(BuildTaskFile(ui, request).has_value());
+        const std::size_t taskFileSize = ReadBytes(request.outputPath).size();
+        EXPECT_EQ(TaskFileBytes(study, c.answerType, c.answerCoding), taskFileSize);
+        EXPECT_GE(TaskFileBytes(study, c.answerType, c.answerCoding, SizeCount::Bound), taskFileSize);
+        request.outputPath = dir.File("long.csv");
+        ASSERT_TRUE(ExportStudy(ui, request).has_value());
+        const std::size_t exportSize = ReadBytes(request.outputPath).size();
+        EXPECT_EQ(LongExportBytes(study, c.answerType, c.answerCoding), exportSize);
+        EXPECT_GE(LongExportBytes(study, c.answerType, c.answerCoding, SizeCount::Bound), exportSize);
+    }
+}
+
+TEST(LongExport, ExportsOfKnownSize) {
+    TempDir dir;
+    ConversionRequest request;
+    RecordingUi ui;
+    // The worked example above: its header and 12 rows as written there by hand, 433 bytes.
+    request.designPath = dir.Write("example.txt", "1 2 3 4 0\n1 2 3\n2 4 1\n");
+    request.respondentPath = dir.Write("example.csv", "101,1,2,3,4,1\n");
+    request.answerCoding = AnswerCoding::ItemNumbers;
+    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), 433u);
+    // A typo of 2147483647 for an item number: columns i1 to i2147483646. Counted by hand: a header of 58 + 2 x
+    // 2147483646 + 20363725359 (the digits of 1 to 2147483646) + 1 bytes, and four rows of "1,1," (4), the
+    // fields before the columns (15 for best, 17 for worst, with 1 or 10 digits for the item), the columns (2
+    // each, "-1" one more) and the line end: 41,838,561,985 bytes, the size of the file once written for it.
+    request.designPath = dir.Write("typo.csv", "Version,Set,Item1,Item2\n1,1,1,2147483647\n");
+    request.respondentPath = dir.Write("typo_answers.csv", "1,1,1,2\n");
+    request.answerCoding = AnswerCoding::Positions;
+    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), 41838561985u);
 }
 
 TEST(LongExport, TheSameBytesWhenRowsAreComposedTaskByTask) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/scores_report.h"
 #include "base/messages.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -109,15 +110,6 @@ TEST(Scores, AgreeWithAnIndependentFit) {
          -32 * std::log(3.0),
          32,
          4},
-        {"one item, by hand: every task has a single alternative",
-         "scores/design_one_item.txt",
-         "scores/answers_one_item.csv",
-         AnswerType::BestAndWorst,
-         {{5, 5, 5, 0.0, std::nullopt}},
-         0.0,
-         0.0,
-         10,
-         1},
     };
     for (const StudyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,14 +193,48 @@ TEST(Scores, RefusesAStudyWithTheConversionsMessage) {
                                           u"Found 4]."});
 }
 
-TEST(Scores, ADesignClaimingMillionsOfItemsIsOutOfMemoryNotACrash) {
-    testing::TempDir dir;
-    ConversionRequest request;
-    request.designPath = dir.Write("design.csv", "Version,Set,A,B,C\n1,1,1,2,32147483\n");
-    request.respondentPath = dir.Write("answers.csv", "1,1,1,2\n");
-    RecordingUi ui;
-    EXPECT_FALSE(ScoreStudy(ui, request).has_value());
-    EXPECT_EQ(ui.messages, std::vector<std::u16string>{u"Out of memory."});
+TEST(Scores, LongRunsOfItemNumbersNeverShownHaveNoRows) {
+    // Rows for 1..N but for runs of more than 1,000 numbers that no answered set shows: a stray 4,000,000
+    // costs four rows, not millions. By hand from the designs: the run between 2 and the last item is
+    // 1,000 numbers long for 1003 (rows 1..1003) and 1,001 long for 1004 (rows 1, 2 and 1004).
+    struct Case {
+        const char* design;
+        std::vector<std::int32_t> firstRows;
+        std::size_t rows;
+        std::vector<std::u16string> notes;
+    };
+    const Case cases[] = {
+        {"Version,Set,A,B,C\n1,1,1,2,3\n1,2,2,3,4000000\n",
+         {1, 2, 3, 4000000},
+         4,
+         {u"Items 4 to 3999999 have no row: none of them was shown in a set that was answered."}},
+        {"Version,Set,A,B,C\n1,1,1,2,1003\n1,2,2,1,1003\n", {1, 2, 3, 4}, 1003, {}},
+        {"Version,Set,A,B,C\n1,1,1,2,1004\n1,2,2,1,1004\n",
+         {1, 2, 1004},
+         3,
+         {u"Items 3 to 1003 have no row: none of them was shown in a set that was answered."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design);
+        testing::TempDir dir;
+        ConversionRequest request;
+        request.designPath = dir.Write("design.csv", c.design);
+        request.respondentPath = dir.Write("answers.csv", "1,1,1,3,3,1\n2,1,2,1,1,2\n");
+        RecordingUi ui;
+        const auto scores = ScoreStudy(ui, request);
+        ASSERT_TRUE(scores.has_value());
+        ASSERT_EQ(scores->items.size(), c.rows);
+        for (std::size_t i = 0; i < c.firstRows.size(); ++i) {
+            EXPECT_EQ(scores->items[i].item, c.firstRows[i]);
+        }
+        std::vector<std::u16string> rowNotes;
+        for (const std::u16string& note : scores->notes) {
+            if (note.find(u"have no row") != std::u16string::npos) {
+                rowNotes.push_back(note);
+            }
+        }
+        EXPECT_EQ(rowNotes, c.notes);
+    }
 }
 
 TEST(Scores, AnswersThatPickNothingCountNothing) {
@@ -236,6 +262,175 @@ TEST(Scores, AnswersThatPickNothingCountNothing) {
         EXPECT_EQ(scores->items[static_cast<std::size_t>(i)].best, best[i]);
         EXPECT_EQ(scores->items[static_cast<std::size_t>(i)].worst, worst[i]);
     }
+}
+
+// Small studies whose counts, estimates and sentences are worked by hand from the design and the answers (each
+// case says how); no expected value is taken from Tallyforge.
+TEST(Scores, EveryStatementHolds) {
+    struct Row {
+        std::int64_t shown, best, worst;
+        std::optional<double> estimate;
+    };
+    struct Case {
+        const char* name;
+        const char* design;
+        const char* answers;
+        AnswerCoding coding;
+        bool estimates;  // whether the rows' estimates were worked
+        std::vector<Row> rows;
+        std::vector<std::u16string> notes;
+        std::string modelLines;  // as the text report ends, before the notes
+    };
+    const Case cases[] = {
+        {// Version 1 shows {1, 2, 3}: best 1, worst 3. Version 2 shows {3, 4} to two respondents who trade
+         // best and worst. Item 1 is always best and never worst. Once it is set aside, its best task is its
+         // own, and its worst task leaves {2, 3}, where 3 is worst: item 2 has then no best task left and is
+         // never worst, although it was never picked best. Item 3 against item 4 then wins one of two in each
+         // kind: estimate 0, where the fit starts, information 4 x 1/2 x 1/2 = 1, standard error 1. The
+         // log-likelihood is the limit, 4 log(1/2); with every estimate 0, -(2 log 3 + 4 log 2); rho-squared
+         // 1 - 2.7726 / 4.9698. K = (2 x 3 + 4 x 2) / 6 = 2.33.
+         "the issue's bwsTools agg item 32, by hand: a reason that holds only in the tasks left",
+         "1 1 3 4 0\n1 2 3\n2 1 2 4 0\n3 4\n",
+         "1,1,1,3\n2,2,1,2\n3,2,2,1\n",
+         AnswerCoding::Positions,
+         true,
+         {{1, 1, 0, std::nullopt}, {1, 0, 0, std::nullopt}, {3, 1, 2, 0.0}, {2, 1, 1, 0.0}},
+         {u"Item 1 has no finite estimate: it was picked best every time it was shown and never picked worst.",
+          u"Item 2 has no finite estimate: once item 1 had been set aside, it was never picked worst in the tasks "
+          u"left."},
+         "Conditional logit on 6 tasks with a chosen alternative, item 4 the reference (0).\n"
+         "Log-likelihood -2.7726, with every estimate 0 -4.9698, rho-squared 0.4421; 0 iterations, converged.\n"
+         "Probability scale with K = 2.33 items per set, summing to 100 over the items with an estimate.\n"},
+        {// One set {1, 2, 3}: best 1, worst 3. Item 1 rises and takes the best task; item 3 (the last item)
+         // falls out of it and takes the worst task: item 2, shown beside both, is then alone everywhere.
+         "set aside, the item shown beside them is left alone",
+         "1 1 3 3 0\n1 2 3\n",
+         "1,1,1,3\n",
+         AnswerCoding::Positions,
+         true,
+         {{1, 1, 0, std::nullopt}, {1, 0, 0, std::nullopt}, {1, 0, 1, std::nullopt}},
+         {u"Item 1 has no finite estimate: it was picked best every time it was shown and never picked worst.",
+          u"Item 3 has no finite estimate: it was never picked best and was picked worst every time it was shown.",
+          u"Item 2 has no estimate: once items 1 and 3 had been set aside, it was never shown beside another item in "
+          u"the tasks left.",
+          u"The model was not fitted: no item is left with an estimate."},
+         "Conditional logit on 2 tasks with a chosen alternative.\n"},
+        {// Three sets of one item each (K = 1): every task has one alternative, which says nothing.
+         "sets of one alternative give no estimate to any item",
+         "1 3 1 3 0\n1\n2\n3\n",
+         "1,1,1,1,1,1,1,1\n",
+         AnswerCoding::Positions,
+         true,
+         {{1, 1, 1, std::nullopt}, {1, 1, 1, std::nullopt}, {1, 1, 1, std::nullopt}},
+         {u"Item 1 has no estimate: it was never shown beside another item in a task with a choice.",
+          u"Item 2 has no estimate: it was never shown beside another item in a task with a choice.",
+          u"Item 3 has no estimate: it was never shown beside another item in a task with a choice.",
+          u"The model was not fitted: no item is left with an estimate."},
+         "Conditional logit on 6 tasks with a chosen alternative.\n"},
+        {// A study of one item, three sets of it alone; the second respondent leaves set 2 out: shown 5 times,
+         // best and worst each time, and never beside another item.
+         "a study of one item",
+         "1 3 1 1 0\n1\n1\n1\n",
+         "1,1,1,1,1,1,1,1\n2,1,1,1,0,0,1,1\n",
+         AnswerCoding::Positions,
+         true,
+         {{5, 5, 5, std::nullopt}},
+         {u"Item 1 has no estimate: it was never shown beside another item in a task with a choice.",
+          u"The model was not fitted: no item is left with an estimate."},
+         "Conditional logit on 10 tasks with a chosen alternative.\n"},
+        {// Sets {1, 1, 2} and {2, 3, 1}, item numbers as answers: 1 best in both, 2 worst in the first, 3 in
+         // the second. Items 1 and 2 are in both sets, 3 in one: shown counts sets. Item 1 is always best and
+         // never worst, item 3 never best and always worst; item 2 is then alone in every task left.
+         "an item repeated in a set is shown in one set",
+         "1 2 3 3 0\n1 1 2\n2 3 1\n",
+         "1,1,1,2,1,3\n",
+         AnswerCoding::ItemNumbers,
+         true,
+         {{2, 2, 0, std::nullopt}, {2, 0, 1, std::nullopt}, {1, 0, 1, std::nullopt}},
+         {u"Item 1 has no finite estimate: it was picked best every time it was shown and never picked worst.",
+          u"Item 3 has no finite estimate: it was never picked best and was picked worst every time it was shown.",
+          u"Item 2 has no estimate: once items 1 and 3 had been set aside, it was never shown beside another item in "
+          u"the tasks left.",
+          u"The model was not fitted: no item is left with an estimate."},
+         "Conditional logit on 4 tasks with a chosen alternative.\n"},
+        {// Sets {1, 2, 7} and {0, 2, 3} of a study of 3 items. Best answers: 7, 0, 1, 2; worst: 1, 3, 7, 0.
+         // Items 7 and 0 have no row: 2 best and 2 worst answers are left out of the counts. Item 2 is in both
+         // sets of both respondents: shown 4. (The estimates are not worked here.)
+         "answers that pick an item outside 1..N are counted in a note",
+         "1 2 3 3 0\n1 2 7\n0 2 3\n",
+         "1,1,3,1,1,3\n2,1,1,3,2,1\n",
+         AnswerCoding::Positions,
+         false,
+         {{2, 1, 1, std::nullopt}, {4, 1, 0, std::nullopt}, {2, 0, 1, std::nullopt}},
+         {u"Left out of the counts: 2 best answers and 2 worst answers that pick an item numbered outside 1 to 3, "
+          u"which the model codes like its version's last item."},
+         ""},
+        {// Every answer missing.
+         "no task with a choice",
+         "1 1 3 3 0\n1 2 3\n",
+         "1,1,0,0\n",
+         AnswerCoding::Positions,
+         true,
+         {{0, 0, 0, std::nullopt}, {0, 0, 0, std::nullopt}, {0, 0, 0, std::nullopt}},
+         {u"Item 1 has no estimate: it was never shown in a set that was answered.",
+          u"Item 2 has no estimate: it was never shown in a set that was answered.",
+          u"Item 3 has no estimate: it was never shown in a set that was answered."},
+         "No task has a chosen alternative, so no model was fitted.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        ConversionRequest request;
+        request.designPath = dir.Write("design.txt", c.design);
+        request.respondentPath = dir.Write("answers.csv", c.answers);
+        request.answerCoding = c.coding;
+        RecordingUi ui;
+        const auto scores = ScoreStudy(ui, request);
+        ASSERT_TRUE(scores.has_value());
+        ASSERT_EQ(scores->items.size(), c.rows.size());
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE("item " + std::to_string(i + 1));
+            const ItemScore& got = scores->items[i];
+            EXPECT_EQ(got.shown, c.rows[i].shown);
+            EXPECT_EQ(got.best, c.rows[i].best);
+            EXPECT_EQ(got.worst, c.rows[i].worst);
+            if (c.estimates) {
+                ASSERT_EQ(got.estimate.has_value(), c.rows[i].estimate.has_value());
+                if (got.estimate) {
+                    EXPECT_NEAR(*got.estimate, *c.rows[i].estimate, 1e-6);
+                }
+                EXPECT_EQ(got.probabilityScale.has_value(), c.rows[i].estimate.has_value());
+            }
+        }
+        // Without worked estimates, only the notes before those about the fit.
+        EXPECT_EQ(c.estimates
+                      ? scores->notes
+                      : std::vector<std::u16string>(scores->notes.begin(),
+                                                    scores->notes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                c.notes.size(), scores->notes.size()))),
+                  c.notes);
+        const std::string text = ScoresText(*scores);
+        const std::size_t model = text.find("\n\n", text.find("\n\n") + 2) + 2;
+        if (!c.modelLines.empty()) {
+            EXPECT_EQ(text.substr(model, c.modelLines.size()), c.modelLines);
+        }
+    }
+}
+
+TEST(Scores, StandardErrorsOfTheHandWorkedStudies) {
+    // The study of the item 32 above: information 1, so the standard error of item 3 is 1.
+    testing::TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.txt", "1 1 3 4 0\n1 2 3\n2 1 2 4 0\n3 4\n");
+    request.respondentPath = dir.Write("answers.csv", "1,1,1,3\n2,2,1,2\n3,2,2,1\n");
+    RecordingUi ui;
+    const auto scores = ScoreStudy(ui, request);
+    ASSERT_TRUE(scores.has_value());
+    EXPECT_NEAR(*scores->items[2].standardError, 1.0, 1e-9);
+    EXPECT_NEAR(*scores->items[2].probabilityScale, 50.0, 1e-9);
+    EXPECT_NEAR(*scores->items[3].probabilityScale, 50.0, 1e-9);
+    EXPECT_NEAR(scores->model.logLikelihood, 4 * std::log(0.5), 1e-9);
+    EXPECT_NEAR(scores->model.alternativesPerTask, 14.0 / 6.0, 1e-12);
 }
 
 }  // namespace

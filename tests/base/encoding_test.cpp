@@ -71,5 +71,26 @@ TEST(Encoding, LoneSurrogatesThatAreNoEscapesBecomeReplacementCharacters) {
     EXPECT_EQ(ToUtf8(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Encoding, TextForAReaderIsValidUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string valid;
+    };
+    const Case cases[] = {
+        {"ASCII and valid sequences stay", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a stray byte", "x\xFFy", "x\xEF\xBF\xBDy"},
+        {"a sequence cut short at the end", "ab\xE2\x82", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"an overlong encoding", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"an encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ValidUtf8(c.bytes), c.valid);
+        EXPECT_EQ(ToValidUtf8(FromUtf8(c.bytes)), c.valid);
+    }
+}
+
 }  // namespace
 }  // namespace tallyforge

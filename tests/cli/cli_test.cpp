@@ -59,10 +59,6 @@ TEST(Cli, OptionsReachTheConversion) {
          {"--items", "010"},
          "job/example_positions_comma.csv",
          "101 0 9 4 0\r\n"},
-        {"the last of a repeated option counts",
-         {"--delimiter", "whitespace", "--delimiter", "semicolon"},
-         "job/example_positions_semicolon.csv",
-         "101 0 3 4 0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +182,25 @@ TEST(Cli, UsageErrorsExitWithTwoNameTheProblemAndShowTheUsage) {
         {{"convert", "--design", "d", "--respondents", "r", "--output", "o", "--delimiter=tab"},
          {"--delimiter", "tab"}},
         {{"--design", "d", "convert", "--respondents", "r", "--output", "o"}, {"convert"}},
+        // An empty path names no file; "--design=" must not take the next argument as its value.
+        {{"--design=", "--respondents", "r", "--output", "o"}, {"--design", "empty"}},
+        {{"--design", "", "--respondents", "r", "--output", "o"}, {"--design", "empty"}},
+        {{"convert", "--design", "d", "--respondents=", "--output", "o"}, {"--respondents", "empty"}},
+        {with({"--output", ""}), {"--output", "empty"}},
+        {{"scores", "--design", "d", "--respondents", "r", "--output="}, {"--output", "empty"}},
+        {{"export", "--design", "d", "--respondents", "r", "--output", ""}, {"--output", "empty"}},
+        {{"check", "--design", "d", "--respondents", ""}, {"--respondents", "empty"}},
+        // The task file is put in place when complete; the standard output cannot be.
+        {{"--design", "d", "--respondents", "r", "--output", "-"}, {"--output", "standard output"}},
+        {{"convert", "--design", "d", "--respondents", "r", "--output", "-"}, {"--output", "standard output"}},
+        // Which of two values would count is a guess: neither does.
+        {with({"--delimiter", "whitespace", "--delimiter", "semicolon"}), {"--delimiter", "more than once"}},
+        {{"--design", "d", "--design", "d", "--respondents", "r", "--output", "o"}, {"--design", "more than once"}},
+        {with({"--best-only", "--best-only"}), {"--best-only", "more than once"}},
+        {{"scores", "--design", "d", "--respondents", "r", "--format", "csv", "--format=json"},
+         {"--format", "more than once"}},
+        {{"check", "--design", "d", "--respondents", "r", "--items", "5", "--items", "5"},
+         {"--items", "more than once"}},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -221,6 +236,26 @@ TEST(Cli, HelpDescribesEveryOptionOnStandardOutput) {
     }
     EXPECT_NE(RunTool({"--help"}).out.find("\n  convert "), std::string::npos);
     EXPECT_NE(RunTool({"convert", "--help"}).out.find("Usage: tallyforge-cli convert"), std::string::npos);
+}
+
+TEST(Cli, EachCommandsHelpStatesItsOwnExitStatuses) {
+    struct Case {
+        const char* command;
+        const char* statuses;
+    };
+    const Case cases[] = {
+        {"convert", "Exit status: 0 written, 1 conversion failed (the reason is on standard error), 2 usage error."},
+        {"check", "Exit status: 0 no errors, 1 errors found or the files could not be read"},
+        {"scores", "Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error."},
+        {"export", "Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const CliRun run = RunTool({c.command, "--help"});
+        EXPECT_EQ(run.status, kExitWritten);
+        EXPECT_NE(run.out.find(c.statuses), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Exit status:"), run.out.rfind("Exit status:")) << "one statement of the statuses";
+    }
 }
 
 TEST(Cli, VersionNamesTheProgram) {

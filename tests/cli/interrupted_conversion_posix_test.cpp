@@ -85,8 +85,9 @@ TEST_F(InterruptedConversion, AnInterruptedConversionLeavesTheEarlierFileAndNoTe
         const int status = WaitFor(child);
         const std::string bytes = ReadBytes(target);
         if (WIFSIGNALED(status)) {
+            // Once the new file is in place the run is done: an interrupt no longer ends it.
             EXPECT_EQ(WTERMSIG(status), SIGINT);
-            EXPECT_TRUE(bytes == kEarlier || bytes == complete) << "a task file of " << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == kEarlier) << "a task file of " << bytes.size() << " bytes";
         } else {
             EXPECT_EQ(WEXITSTATUS(status), kExitWritten);  // finished before the signal came
             EXPECT_TRUE(bytes == complete);

@@ -123,6 +123,24 @@ TEST(ScoresCli, AnswersThatPickNothingAreReportedAsCheckReportsThem) {
     EXPECT_NE(check.out.find(scores.err), std::string::npos);
 }
 
+TEST(ScoresCli, AnswersLeftOutOfTheCountsAreCountedInEveryFormat) {
+    // Sets {1, 2, 7} and {0, 2, 3} of a study of 3 items; by hand, the best answers pick 7, 0, 1 and 2 and the
+    // worst answers 1, 3, 7 and 0: 2 of each pick an item that has no row. The CSV has no place for notes, so
+    // they go to standard error.
+    TempDir dir;
+    const std::string design = ToUtf8(dir.Write("design.txt", "1 2 3 3 0\n1 2 7\n0 2 3\n"));
+    const std::string answers = ToUtf8(dir.Write("answers.csv", "1,1,3,1,1,3\n2,1,1,3,2,1\n"));
+    const std::string note =
+        "Left out of the counts: 2 best answers and 2 worst answers that pick an item numbered outside 1 to 3, "
+        "which the model codes like its version's last item.";
+    for (const char* format : {"text", "csv", "json", "html"}) {
+        SCOPED_TRACE(format);
+        const CliRun run = RunTool({"scores", "--design", design, "--respondents", answers, "--format", format});
+        EXPECT_EQ(run.status, kExitWritten);
+        EXPECT_NE((std::string(format) == "csv" ? run.err : run.out).find(note), std::string::npos);
+    }
+}
+
 TEST(ExportCli, SaysWhatWasWrittenAndWhatWasLeftOut) {
     TempDir dir;
     const std::string design = ToUtf8(dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 3 4\n"));

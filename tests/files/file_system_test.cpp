@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/encoding.h"
@@ -20,6 +22,19 @@ TEST(FileSystem, FileExistsForFilesAndFoldersOnly) {
     EXPECT_FALSE(FileExists(u""));
     EXPECT_FALSE(FileExists(dir.File("missing.txt")));
     EXPECT_FALSE(FileExists(dir.File("missing/design.txt")));
+}
+
+// The space a file may take is known for a new or an existing file in a folder, and not for a device, whose
+// size no disk bounds, nor for a path where no file can be.
+TEST(FileSystem, SpaceForFilesButNotForDevices) {
+    TempDir dir;
+    const std::optional<std::uint64_t> space = SpaceForFile(dir.File("new.vek"));
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(*space, 0u);
+    EXPECT_TRUE(SpaceForFile(dir.Write("old.vek", "1\r\n")).has_value());
+    EXPECT_FALSE(SpaceForFile(testing::NullDevice()).has_value());
+    EXPECT_FALSE(SpaceForFile(FromUtf8(dir.Path())).has_value());
+    EXPECT_FALSE(SpaceForFile(u"").has_value());
 }
 
 }  // namespace

@@ -204,5 +204,26 @@ TEST(OutputText, AnInterruptRemovesTheTemporaryFile) {
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.vek"});
 }
 
+// An interrupt that comes while the file is renamed over the target, simulated right after the rename: the
+// file is in place by then, so the run is not ended but goes on to report it.
+TEST(OutputText, AnInterruptDuringTheRenameFindsTheFileInPlace) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::u16string path = dir.Write("out.vek", kEarlier);
+        const auto interruptDuringTheRename = [&] {
+            RemovePartialOutputsOnInterrupt();
+            auto file = CreateOutputText(path);
+            file->WriteBytes("new\r\n");
+            file->SetAfterRename([signal] { std::raise(signal); });
+            file->Close();
+            std::_Exit(file->Failed() ? 1 : 0);
+        };
+        EXPECT_EXIT(interruptDuringTheRename(), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(ReadBytes(path), "new\r\n");
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.vek"});
+    }
+}
+
 }  // namespace
 }  // namespace tallyforge

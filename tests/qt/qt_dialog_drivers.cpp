@@ -66,11 +66,15 @@ public:
         QTest::keyClick(&box, Qt::Key_Delete);
     }
     void Press(int id, Key key) override {
+        // The key goes to the control itself: while a window that has just opened is not active yet, the
+        // application's focus is still in the window below, where an Enter would press another dialog's
+        // default button.
+        QWidget* target = QApplication::focusWidget();
         if (id != 0) {
-            FindControl<QWidget>(Window(), id).setFocus(Qt::OtherFocusReason);
+            target = &FindControl<QWidget>(Window(), id);
+            target->setFocus(Qt::OtherFocusReason);
         }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus != nullptr ? focus : &Window(), QtKey(key));
+        QTest::keyClick(target != nullptr ? target : &Window(), QtKey(key));
     }
 
     std::u16string Text(int id) const override {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/output_file.h"
+#include "cli/cli.h"
 #include "support/cli_runs.h"
 
 namespace tallyforge::testing {
@@ -22,7 +22,7 @@ inline pid_t StartConversion(const std::vector<std::string>& args) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        RemovePartialOutputsOnInterrupt();
+        SetUpProcess();
         std::_Exit(RunHere(args));
     }
     return child;

@@ -326,5 +326,21 @@ TEST(TextOps, Latin1MapsEachByteToOneCharacter) {
               u"a\u00A0\u00FF");
 }
 
+TEST(TextOps, ControlsEscapedKeepsANameOnOneLine) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"plain/name with spaces.csv", "plain/name with spaces.csv"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {std::string("x\0y\x1b\x7f", 5), "x\\x00y\\x1b\\x7f"},
+        {"C:\\data\\\xC3\xA9\xFF.csv", "C:\\data\\\xC3\xA9\xFF.csv"},  // backslashes and other bytes stay
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControlsEscaped(c.text), c.escaped);
+    }
+}
+
 }  // namespace
 }  // namespace tallyforge
