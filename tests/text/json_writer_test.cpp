@@ -38,7 +38,9 @@ TEST(JsonWriter, EscapesWhatJsonForbidsAndKeepsTheOutputUtf8) {
         {"Latin-1 and beyond", u"\u00e9\u20ac", "\"\xC3\xA9\xE2\x82\xAC\""},
         {"surrogate pair", u"\U0001F600", "\"\xF0\x9F\x98\x80\""},
         {"lone surrogate of a non-UTF-8 path byte", u"a\xDCFF", "\"a\xEF\xBF\xBD\""},
-        {"lone high surrogate", u"\xD800" u"b",
+        {"lone high surrogate",
+         u"\xD800"
+         u"b",
          "\"\xEF\xBF\xBD"
          "b\""},
     };
