@@ -24,12 +24,26 @@ std::u16string Ordinal(std::int64_t n) {
     return FormatText(u"%d%s", {n, suffix});
 }
 
-// Where an item is first shown.
+// Where an item is first shown, in design order: a version's number and a set's from 1.
 struct ShownAt {
-    std::int32_t item;
-    std::int32_t version;  // its number
-    std::int32_t set;      // from 1
+    std::int32_t version = 0;
+    std::int32_t set = 0;
 };
+
+ShownAt FirstShown(const Design& design, std::int32_t item) {
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        const DesignVersion& version = design.VersionAt(v);
+        for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+            const DesignSet& set = version.GetSet(s);
+            for (std::int32_t j = 0; j < set.GetSize(); ++j) {
+                if (set.ItemAt(j) == item) {
+                    return {version.GetNumber(), s + 1};
+                }
+            }
+        }
+    }
+    return {};
+}
 
 // More numbers than this between an item and the next lower one shown make it look like a typo.
 constexpr std::int64_t kLargestPlausibleGap = 1000;
@@ -41,7 +55,6 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
     std::vector<CheckWarning> warnings;
     // The items shown, from the sets themselves: a design may claim far more items than it has places for.
     std::vector<std::int32_t> shown;
-    std::vector<ShownAt> firstShown;  // items from 1 up, where each is shown, in design order
     std::vector<std::int32_t> items;
     std::int64_t items1toN = 0;  // the largest number of items of any version
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
@@ -53,9 +66,6 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
             for (std::int32_t j = 0; j < set.GetSize(); ++j) {
                 const std::int32_t item = set.ItemAt(j);
                 items.push_back(item);
-                if (item >= 1) {
-                    firstShown.push_back({item, version.GetNumber(), s + 1});
-                }
                 // The task file gives every item outside 1..N the reference's line of zeros.
                 const std::int32_t n = version.GetNumItems();
                 if (n >= 1 && (item < 1 || item > n)) {
@@ -88,24 +98,22 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
     }
     std::sort(shown.begin(), shown.end());
     shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-    std::stable_sort(firstShown.begin(), firstShown.end(),
-                     [](const ShownAt& a, const ShownAt& b) { return a.item < b.item; });
-    firstShown.erase(std::unique(firstShown.begin(), firstShown.end(),
-                                 [](const ShownAt& a, const ShownAt& b) { return a.item == b.item; }),
-                     firstShown.end());
-    for (std::size_t i = 1; i < firstShown.size(); ++i) {
-        const ShownAt& below = firstShown[i - 1];
-        const ShownAt& above = firstShown[i];
-        if (std::int64_t{above.item} - below.item - 1 > kLargestPlausibleGap) {
+    // Gaps between the items shown from 1 up; the set that shows the item above one is looked up only for
+    // the warnings kept.
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const std::int32_t below = shown[i - 1];
+        const std::int32_t above = shown[i];
+        if (below >= 1 && std::int64_t{above} - below - 1 > kLargestPlausibleGap) {
             collector.Warning(warnings, CheckWarningKind::ItemNumberGap, [&] {
-                return CheckWarning{CheckWarningKind::ItemNumberGap,
-                                    std::nullopt,
-                                    std::nullopt,
-                                    above.version,
-                                    above.set,
-                                    FormatText(messages::kCheckItemNumberGap,
-                                               {above.set, above.version, above.item, std::int64_t{below.item} + 1,
-                                                std::int64_t{above.item} - 1})};
+                const ShownAt at = FirstShown(design, above);
+                return CheckWarning{
+                    CheckWarningKind::ItemNumberGap,
+                    std::nullopt,
+                    std::nullopt,
+                    at.version,
+                    at.set,
+                    FormatText(messages::kCheckItemNumberGap,
+                               {at.set, at.version, above, std::int64_t{below} + 1, std::int64_t{above} - 1})};
             });
         }
     }

@@ -39,6 +39,9 @@ bool LooksLikeUtf16(std::string_view start) {
 // Whether the leading digits of a field give a number above the 32-bit signed range, whose value wraps.
 bool BeyondInt32(std::u16string_view token) {
     constexpr std::u16string_view kLargest = u"2147483647";
+    if (token.size() < kLargest.size()) {
+        return false;  // most fields: too short to hold such a number
+    }
     std::size_t first = 0;
     while (first < token.size() && token[first] == u'0') {
         ++first;
