@@ -63,8 +63,10 @@ Finding CompareWithStudyInMemory(const FuzzedStudy& study, const ConversionReque
         return "the warning totals of the study in memory differ from the check's of its files";
     }
     std::vector<CheckHint> fileHints;
-    std::copy_if(report.hints.begin(), report.hints.end(), std::back_inserter(fileHints),
-                 [](const CheckHint& hint) { return hint.kind != CheckHintKind::LineEnds; });
+    std::copy_if(report.hints.begin(), report.hints.end(), std::back_inserter(fileHints), [](const CheckHint& hint) {
+        return hint.kind != CheckHintKind::LineEnds && hint.kind != CheckHintKind::ByteOrderMark &&
+               hint.kind != CheckHintKind::HeaderRow;
+    });
     if (!std::equal(
             findings.hints.begin(), findings.hints.end(), fileHints.begin(), fileHints.end(),
             [](const CheckHint& a, const CheckHint& b) { return a.kind == b.kind && a.message == b.message; })) {

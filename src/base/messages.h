@@ -210,6 +210,14 @@ inline constexpr std::u16string_view kCheckHintRespondentCrLineEnds =
     u"Line %d of the respondent file holds a carriage return (CR) inside it: lines that end with a CR alone are "
     u"not read as lines, so the file reads as fewer, longer lines.  Save it with Windows (CR LF) or Unix (LF) line "
     u"ends.";
+inline constexpr std::u16string_view kCheckHintByteOrderMark =
+    u"The respondent file begins with a UTF-8 byte-order mark, as spreadsheets write when they save \"CSV UTF-8\": "
+    u"the first field of the file does not read as a number.  Save the sheet as \"CSV (Comma delimited)\", or "
+    u"save the file as text without a byte-order mark.";
+inline constexpr std::u16string_view kCheckHintHeaderRow =
+    u"Line 1 of the respondent file looks like column names, where the lines below it begin with a number: a "
+    u"respondent file holds respondents only.  Delete the first row of the sheet before saving it, or the first "
+    u"line of the file.";
 // Added after the conversion's message when the design cannot be read and the file shows why.
 inline constexpr std::u16string_view kCheckHintDesignCrLineEnds =
     u"Hint: the design file's lines end with a carriage return (CR) alone, which is not read as a line end.  Save "

@@ -66,6 +66,10 @@ std::string_view KindName(CheckHintKind kind) {
             return "delimiter";
         case CheckHintKind::LineEnds:
             return "line-ends";
+        case CheckHintKind::ByteOrderMark:
+            return "byte-order-mark";
+        case CheckHintKind::HeaderRow:
+            return "header-row";
     }
     return "hint";
 }

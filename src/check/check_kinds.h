@@ -35,15 +35,17 @@ constexpr bool IsFileTextWarning(CheckWarningKind kind) {
 
 // A coding option that the whole file contradicts.
 enum class CheckHintKind {
-    AnswerCoding,  // positions against item numbers
-    AnswerType,    // best and worst against best only
-    Delimiter,     // the lines that fail hold another delimiter
-    LineEnds,      // the respondent file's lines end with a CR alone
+    AnswerCoding,   // positions against item numbers
+    AnswerType,     // best and worst against best only
+    Delimiter,      // the lines that fail hold another delimiter
+    LineEnds,       // the respondent file's lines end with a CR alone
+    ByteOrderMark,  // the respondent file begins with a UTF-8 byte-order mark
+    HeaderRow,      // the respondent file's first line holds column names
 };
 
 // The hints that only the respondent file's text shows.
 constexpr bool IsFileTextHint(CheckHintKind kind) {
-    return kind == CheckHintKind::LineEnds;
+    return kind == CheckHintKind::LineEnds || kind == CheckHintKind::ByteOrderMark || kind == CheckHintKind::HeaderRow;
 }
 
 std::string_view KindName(CheckErrorKind kind);

@@ -86,7 +86,7 @@ public:
     // What only the file's text shows of a respondent line: the fields (from 1) whose digits go beyond 32 bits.
     void WideFields(std::int32_t line, const RespondentView& respondent, std::span<const std::int32_t> fields);
     // What only the file's text shows once it has been read.
-    void FileEnd(std::optional<std::int32_t> unendedLastLine, std::optional<std::int32_t> loneCrLine);
+    void FileEnd(const FileTextNotes& notes);
     // After the last respondent: the warnings in their order, the hints, and the error a conversion stops at.
     void Finish();
 
@@ -102,7 +102,7 @@ private:
     std::vector<CheckWarning> lineWarnings;
     CodingEvidence evidence;
     std::int32_t lastRespondent = 0;
-    std::optional<std::int32_t> loneCr;
+    FileTextNotes fileText;
 };
 
 void StudyChecker::ReadingProblem(const RespondentReadProblem& problem, std::u16string_view lineText) {
@@ -176,8 +176,8 @@ void StudyChecker::WideFields(std::int32_t line, const RespondentView& responden
     lastRespondent = respondent.respondentNumber;
 }
 
-void StudyChecker::FileEnd(std::optional<std::int32_t> unendedLastLine, std::optional<std::int32_t> loneCrLine) {
-    if (unendedLastLine) {
+void StudyChecker::FileEnd(const FileTextNotes& notes) {
+    if (const std::optional<std::int32_t> unendedLastLine = notes.unendedLastLine) {
         collector.Warning(lineWarnings, CheckWarningKind::UnendedLastLine, [&] {
             return CheckWarning{CheckWarningKind::UnendedLastLine,
                                 unendedLastLine,
@@ -187,7 +187,7 @@ void StudyChecker::FileEnd(std::optional<std::int32_t> unendedLastLine, std::opt
                                 FormatText(messages::kCheckUnendedLastLine, {*unendedLastLine})};
         });
     }
-    loneCr = loneCrLine;
+    fileText = notes;
 }
 
 void StudyChecker::Finish() {
@@ -202,9 +202,15 @@ void StudyChecker::Finish() {
     warnings.insert(warnings.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
     report.warnings = std::move(warnings);
     report.hints = CodingHints(evidence, request);
-    if (loneCr) {
+    if (fileText.loneCrLine) {
         report.hints.push_back(
-            {CheckHintKind::LineEnds, FormatText(messages::kCheckHintRespondentCrLineEnds, {*loneCr})});
+            {CheckHintKind::LineEnds, FormatText(messages::kCheckHintRespondentCrLineEnds, {*fileText.loneCrLine})});
+    }
+    if (fileText.byteOrderMark) {
+        report.hints.push_back({CheckHintKind::ByteOrderMark, std::u16string(messages::kCheckHintByteOrderMark)});
+    }
+    if (fileText.headerRow) {
+        report.hints.push_back({CheckHintKind::HeaderRow, std::u16string(messages::kCheckHintHeaderRow)});
     }
     // A conversion reads the whole file before it checks a respondent against the design: it stops at the
     // first reading error, or else at the first respondent that does not match.
@@ -235,7 +241,7 @@ void ScanRespondents(UserInteraction& ui, const ConversionRequest& request, Stud
         }
         progress.Update(scanner.BytesTaken());
     }
-    checker.FileEnd(scanner.UnendedLastLine(), scanner.LoneCrLine());
+    checker.FileEnd(scanner.Notes());
     file->Close();
 }
 

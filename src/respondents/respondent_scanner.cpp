@@ -54,6 +54,27 @@ bool BeyondInt32(std::u16string_view token) {
     return digits.size() > kLargest.size() || (digits.size() == kLargest.size() && digits > kLargest);
 }
 
+// Column names: two fields or more, each with a letter in it (quoted or not), as no respondent line has.
+bool LooksLikeColumnNames(std::u16string_view text, std::u16string_view delimiters) {
+    int names = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(delimiters, start), text.size());
+        const std::u16string_view field = text.substr(start, end - start);
+        if (!field.empty()) {
+            const bool hasLetter = std::any_of(field.begin(), field.end(), [](char16_t c) {
+                return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+            });
+            if (!hasLetter) {
+                return false;
+            }
+            ++names;
+        }
+        start = end + 1;
+    }
+    return names >= 2;
+}
+
 }  // namespace
 
 std::unique_ptr<InputTextFile> OpenRespondentFile(UserInteraction& ui, std::u16string_view path) {
@@ -144,7 +165,7 @@ RespondentScanner::Step RespondentScanner::AtEndOfData() {
     }
     if (takeNotes && lastRespondentLine == lineNumber && lineNumber > 0 && !lastLineEnded && lastLineEndsInDigit &&
         !file.EndedAtMark()) {
-        unendedLastLine = lineNumber;
+        fileText.unendedLastLine = lineNumber;
     }
     if (endLine != 0 && endHeldData && (sawRespondent || sawProblem)) {
         // Nothing follows a line too short to be a respondent: the file was cut inside its last respondent.
@@ -158,6 +179,24 @@ RespondentScanner::Step RespondentScanner::AtEndOfData() {
                       std::u16string(messages::kRespondentFileWithoutRespondents));
     }
     return Step::End;
+}
+
+void RespondentScanner::NoteFileText() {
+    if (!fileText.loneCrLine && line.find(u'\r') != std::u16string::npos) {
+        fileText.loneCrLine = lineNumber;
+    }
+    // The mark reads as three Latin-1 characters before the first field.
+    constexpr std::u16string_view kByteOrderMark = u"\u00EF\u00BB\u00BF";
+    std::u16string_view text = line;
+    if (lineNumber == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        fileText.byteOrderMark = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    if (lineNumber == 1) {
+        headerCandidate = LooksLikeColumnNames(text, delimiters);
+    } else if (lineNumber == 2) {
+        fileText.headerRow = headerCandidate && !text.empty() && IsDigitChar(text.front());
+    }
 }
 
 RespondentScanner::Step RespondentScanner::Next() {
@@ -179,8 +218,8 @@ RespondentScanner::Step RespondentScanner::Next() {
             lineHadNul = file.LastLineHadNul();
             dataAfterNul = lineHadNul && file.LastLineDataAfterNul();
             TrimSpace(line);
-            if (takeNotes && !loneCrLine && line.find(u'\r') != std::u16string::npos) {
-                loneCrLine = lineNumber;
+            if (takeNotes) {
+                NoteFileText();
             }
             if (endLine != 0) {
                 if (!dataAfterNul && !HoldsData(line, delimiters)) {

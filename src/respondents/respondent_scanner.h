@@ -30,6 +30,19 @@ struct RespondentReadProblem {
 // FileError when it cannot be opened.
 std::unique_ptr<InputTextFile> OpenRespondentFile(UserInteraction& ui, std::u16string_view path);
 
+// What a respondent file's text shows beyond the numbers read from it: signs of a file saved the wrong way.
+struct FileTextNotes {
+    // The last line, when it is a respondent line that ends in a digit and has no line end (the file may
+    // have been cut inside its last number).
+    std::optional<std::int32_t> unendedLastLine;
+    // The first line that holds a carriage return inside it, a sign of CR-only line ends.
+    std::optional<std::int32_t> loneCrLine;
+    // The file begins with a UTF-8 byte-order mark, as spreadsheets write "CSV UTF-8".
+    bool byteOrderMark = false;
+    // Line 1 looks like column names: it begins with a letter where line 2 begins with a digit.
+    bool headerRow = false;
+};
+
 class RespondentScanner {
 public:
     // The file must outlive the scanner and be read from its start. With `takeNotes` the scanner also notes
@@ -52,11 +65,8 @@ public:
     // With notes: the fields (from 1) of the respondent line just read whose digits go beyond the 32-bit
     // signed range, so that their values have wrapped.
     std::span<const std::int32_t> WideFields() const noexcept { return wideFields; }
-    // With notes, once the scan has ended: the last line, when it is a respondent line that ends in a digit
-    // and has no line end (the file may have been cut inside its last number).
-    std::optional<std::int32_t> UnendedLastLine() const noexcept { return unendedLastLine; }
-    // With notes: the first line that holds a carriage return inside it, a sign of CR-only line ends.
-    std::optional<std::int32_t> LoneCrLine() const noexcept { return loneCrLine; }
+    // With notes, once the scan has ended: what the file's text shows beyond its numbers.
+    const FileTextNotes& Notes() const noexcept { return fileText; }
     // Bytes of the file taken so far, near enough for showing progress.
     std::int64_t BytesTaken() const noexcept { return bytesTaken; }
 
@@ -72,6 +82,8 @@ private:
     Step ReportEnd();
     // At the end of the file: the problems only the whole file shows.
     Step AtEndOfData();
+    // With notes: what the current line's text shows.
+    void NoteFileText();
 
     InputTextFile& file;
     std::u16string delimiters;
@@ -95,8 +107,8 @@ private:
     std::u16string endLineText;
     std::int32_t lastRespondentLine = 0;
     std::vector<std::int32_t> wideFields;
-    std::optional<std::int32_t> unendedLastLine;
-    std::optional<std::int32_t> loneCrLine;
+    FileTextNotes fileText;
+    bool headerCandidate = false;  // line 1 begins with a letter: column names, if line 2 begins with a digit
     std::int64_t bytesTaken = 0;
     RespondentReadProblem problem;
     std::u16string problemLine;

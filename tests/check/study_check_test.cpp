@@ -65,7 +65,8 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 // The warnings and hints that only the respondent file's text shows, which a study in memory cannot give.
 bool FromFileText(std::string_view kind) {
-    return kind == "number-beyond-32-bits" || kind == "unended-last-line" || kind == "line-ends";
+    return kind == "number-beyond-32-bits" || kind == "unended-last-line" || kind == "line-ends" ||
+           kind == "byte-order-mark" || kind == "header-row";
 }
 
 int Or0(const std::optional<std::int32_t>& value) {
@@ -179,6 +180,29 @@ const std::vector<Case>& Cases() {
          {}},
         {"UnendedLastLine", "101,1,1,2,3,1\n102,2,2,3,1,2", {}, {{"unended-last-line", 2, 102}}, {}},
         {"CrInsideAFileThatConverts", "101,1,1,2,3,1\n102,2,2,3\r,1,2\n", {}, {}, {"line-ends"}},
+        // Files as spreadsheets save them: the conversion refuses line 1, the hint says why.
+        {"ByteOrderMark",
+         "\xEF\xBB\xBF"
+         "101,1,1,2,3,1\n102,2,2,3,1,2\n",
+         {{"nonnumeric-field", 1, 0}},
+         {{"version-unused"}},
+         {"byte-order-mark"}},
+        {"HeaderRow",
+         "respondent,version,best1,worst1,best2,worst2\n101,1,1,2,3,1\n102,2,2,3,1,2\n",
+         {{"nonnumeric-field", 1, 0}},
+         {},
+         {"header-row"}},
+        {"HeaderRowAfterAByteOrderMark",
+         "\xEF\xBB\xBF\"resp\",\"design\",\"b1\",\"w1\",\"b2\",\"w2\"\n101,1,1,2,3,1\n102,2,2,3,1,2\n",
+         {{"nonnumeric-field", 1, 0}},
+         {},
+         {"byte-order-mark", "header-row"}},
+        // Respondent numbers with letters on every line are no column names.
+        {"LettersOnEveryLine",
+         "R101,1,1,2,3,1\nR102,2,2,3,1,2\n",
+         {{"nonnumeric-field", 1, 0}, {"nonnumeric-field", 2, 0}},
+         {},
+         {}},
         {"CrOnlyLineEnds",
          "101,1,1,2,3,1\r102,2,2,3,1,2\r",
          {{"wrong-answer-count", 1, 101}},
