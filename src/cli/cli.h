@@ -12,6 +12,9 @@ namespace tallyforge {
 inline constexpr int kExitWritten = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// The help's statement of them for the commands that write a result file (scores, export).
+inline constexpr char kResultExitStatuses[] =
+    "Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error.";
 
 // Where a command writes: its results to `out`, its messages to `err`. A progress line goes to `err` only
 // when it is a terminal, so that scripts and tests see exactly the messages.

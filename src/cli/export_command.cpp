@@ -20,7 +20,7 @@ namespace {
 
 int Export(const StudyOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.items);
-    const bool toStandardOutput = options.output == kStandardOutputName;
+    const bool toStandardOutput = options.OutputIsStandardOutput();
     const std::optional<ExportSummary> summary =
         ExportStudy(ui, ToRequest(options), toStandardOutput ? ResultTarget::StandardOutput : ResultTarget::OutputPath);
     ui.ClearProgress();
@@ -51,7 +51,7 @@ Command AddExportCommand(CLI::App& program, const CliStreams& streams) {
                     true)
         ->required();
     AddReadingOptions(*command, *options);
-    command->footer("Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error.");
+    command->footer(kResultExitStatuses);
     return {command, [options, &streams] { return Export(*options, streams); }};
 }
 

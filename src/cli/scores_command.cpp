@@ -128,7 +128,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         }
     }
     const std::string report = Formatted(scored->scores, format, context);
-    if (options.study.output.empty() || options.study.output == kStandardOutputName) {
+    if (options.study.output.empty() || options.study.OutputIsStandardOutput()) {
         streams.out << report << std::flush;
         return kExitWritten;
     }
@@ -151,7 +151,7 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
     AddReadingOptions(*command, options->study);
-    command->footer("Exit status: 0 written, 1 failed (the reason is on standard error), 2 usage error.");
+    command->footer(kResultExitStatuses);
     return {command, [options, &streams] { return Scores(*options, streams); }};
 }
 

@@ -98,6 +98,10 @@ void AddReadingOptions(CLI::App& command, StudyOptions& options) {
         ->type_name("N");
 }
 
+bool StudyOptions::OutputIsStandardOutput() const {
+    return output == kStandardOutputName;
+}
+
 ConversionRequest ToRequest(const StudyOptions& options) {
     ConversionRequest request;
     request.designPath = FromUtf8(options.design);

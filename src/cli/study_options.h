@@ -24,6 +24,9 @@ struct StudyOptions {
     bool bestOnly = false;
     bool itemNumbers = false;
     std::optional<std::int32_t> items;
+
+    // --output names the standard output.
+    bool OutputIsStandardOutput() const;
 };
 
 // Adds --design and --respondents.
