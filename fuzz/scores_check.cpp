@@ -125,7 +125,8 @@ std::optional<ExpectedCounts> ExpectCounts(const ConversionPlan& plan, bool best
                 std::int32_t position = 0;  // from 1
                 if (coding == AnswerCoding::Positions) {
                     position = answer >= 1 && answer <= k ? answer : 0;
-                } else if (answer != 0) {
+                } else {
+                    // As the task file codes it: a missing answer 0 picks a design cell of 0 where a set shows one.
                     for (std::int32_t j = 0; j < k; ++j) {
                         position = set.ItemAt(j) == answer ? j + 1 : position;
                     }
