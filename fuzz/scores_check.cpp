@@ -15,6 +15,7 @@
 
 #include "analysis/best_worst_scores.h"
 #include "analysis/long_export.h"
+#include "analysis/scores_html.h"
 #include "analysis/scores_report.h"
 #include "base/encoding.h"
 #include "convert/conversion_job.h"
@@ -172,9 +173,11 @@ Finding CheckCounts(const BestWorstScores& scores, const ExpectedCounts& expecte
         }
         const auto at = expected.items.find(row.item);
         const ExpectedCounts::Item want = at == expected.items.end() ? ExpectedCounts::Item{} : at->second;
-        if (row.shown != want.shown || row.best != want.best || row.worst != want.worst) {
-            return "item " + std::to_string(row.item) + " counted " + std::to_string(row.shown) + "/" +
-                   std::to_string(row.best) + "/" + std::to_string(row.worst) + ", expected " +
+        const auto whole = [](double count) { return static_cast<std::int64_t>(count); };
+        if (row.shown != static_cast<double>(want.shown) || row.best != static_cast<double>(want.best) ||
+            row.worst != static_cast<double>(want.worst)) {
+            return "item " + std::to_string(row.item) + " counted " + std::to_string(whole(row.shown)) + "/" +
+                   std::to_string(whole(row.best)) + "/" + std::to_string(whole(row.worst)) + ", expected " +
                    std::to_string(want.shown) + "/" + std::to_string(want.best) + "/" + std::to_string(want.worst);
         }
         shownRows += row.shown > 0 ? 1 : 0;

@@ -16,12 +16,22 @@ namespace tallyforge {
 struct Study;
 class UserInteraction;
 
+// A 95% interval.
+struct Interval {
+    double low = 0;
+    double high = 0;
+};
+
 struct ItemScore {
     std::int32_t item = 0;
-    std::int64_t shown = 0;  // in sets with at least one answer that picks an alternative
-    std::int64_t best = 0;
-    std::int64_t worst = 0;
-    std::optional<double> standardized;  // (best - worst) / shown; none for an item never shown
+    std::string label;  // UTF-8; empty when the item has none
+    // Counts of answers, or with weights the sums of the answering respondents' weights.
+    double shown = 0;  // in sets with at least one answer that picks an alternative
+    double best = 0;
+    double worst = 0;
+    std::optional<double> standardized;                   // (best - worst) / shown; none for an item never shown
+    std::optional<double> sqrtBestOverWorst;              // sqrt(best / worst); none when worst is 0
+    std::optional<double> sqrtBestOverWorstStandardized;  // divided by the largest of them
 
     ColumnFit fit = ColumnFit::NotCompared;
     // None when the item has no finite estimate or the model has none at all.
@@ -29,6 +39,13 @@ struct ItemScore {
     std::optional<double> standardError;  // none for the reference as well
     std::optional<double> zeroCentred;    // estimate minus the mean estimate of the items that have one
     std::optional<double> probabilityScale;
+    std::optional<Interval> ci95;                  // estimate +- 1.96 standard errors; none for the reference
+    std::optional<Interval> probabilityScaleCi95;  // by the delta method, from the full covariance
+};
+
+enum class StandardErrors {
+    Model,   // from the information matrix
+    Robust,  // cluster-robust by respondent (sandwich)
 };
 
 struct ScoresModel {
@@ -42,6 +59,12 @@ struct ScoresModel {
     std::optional<std::int32_t> reference;  // the item held at 0
     // K of the probability scale: the alternatives per task, averaged over the tasks of the fit.
     double alternativesPerTask = 0;
+    bool weighted = false;  // the weighted log-likelihood
+    StandardErrors standardErrors = StandardErrors::Model;
+    // The covariance of the estimates over the items with one, the reference left out, in item order: row by
+    // row, covarianceItems.size() squared values.
+    std::vector<std::int32_t> covarianceItems;
+    std::vector<double> covariance;
 };
 
 struct StudyFigures {
@@ -60,13 +83,31 @@ struct StudyFigures {
 // The longest run of item numbers, none of them shown, that still gets rows.
 inline constexpr std::int64_t kLongestRowlessRun = 1000;
 
+// The counts and fit of one segment's respondents alone.
+struct SegmentScores {
+    std::string segment;  // UTF-8, as the segment file names it
+    std::int32_t respondents = 0;
+    std::vector<ItemScore> items;
+    ScoresModel model;
+    std::vector<std::u16string> notes;
+};
+
+// The likelihood-ratio test that every segment shares one set of utilities.
+struct SegmentTest {
+    double chiSquare = 0;  // 2 (sum of the segments' log-likelihoods - the pooled one)
+    std::int64_t df = 0;   // (segments - 1) free parameters
+    double pValue = 1;
+};
+
 struct BestWorstScores {
     StudyFigures study;
     // Items 1..N in order, but for runs of more than kLongestRowlessRun numbers that no answered set shows,
     // which have no row (a note names them), so that a stray large item number costs nothing.
     std::vector<ItemScore> items;
     ScoresModel model;
-    std::vector<std::u16string> notes;  // in words: items without an estimate, a model that failed
+    std::vector<std::u16string> notes;    // in words: items without an estimate, a model that failed
+    std::vector<SegmentScores> segments;  // in the order of the segment file, when segments are asked for
+    std::optional<SegmentTest> segmentTest;
 };
 
 // "Left out of the counts: …" when some answers pick an item outside 1..N; empty otherwise.

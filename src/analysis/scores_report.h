@@ -1,6 +1,6 @@
 #pragma once
 
-// The scores of a study as a terminal table, CSV, JSON and a self-contained HTML page. All UTF-8.
+// The scores of a study as a terminal table, CSV and JSON, all UTF-8; the page is in scores_html.h.
 
 #include <string>
 #include <vector>
@@ -19,20 +19,5 @@ std::string ScoresCsv(const BestWorstScores& scores);
 
 // One object: "items" (per item, in item order), "model" and "notes", ending with a line feed.
 std::string ScoresJson(const BestWorstScores& scores);
-
-// What the page says about the study besides the scores: the files as the user named them, and the lines of
-// the study check.
-struct ReportContext {
-    std::u16string designName;
-    std::u16string respondentName;
-    AnswerCoding answerCoding = AnswerCoding::Positions;
-    bool checked = false;  // whether the check could run; its lines are empty otherwise
-    std::vector<std::string> checkWarnings;
-    std::vector<std::string> checkHints;
-};
-
-// One page with nothing from elsewhere (no script, font or style sheet): the study, the check's warnings and
-// hints, a bar chart of the probability-scaled scores in inline SVG and the table of counts and estimates.
-std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& context);
 
 }  // namespace tallyforge

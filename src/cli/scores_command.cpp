@@ -13,6 +13,7 @@
 
 #include "analysis/best_worst_scores.h"
 #include "analysis/result_file.h"
+#include "analysis/scores_html.h"
 #include "analysis/scores_report.h"
 #include "base/encoding.h"
 #include "base/failure.h"

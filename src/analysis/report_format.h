@@ -1,0 +1,45 @@
+#pragma once
+
+// What the scores' formats share: numbers as text, the order of the table, its columns and the model in words.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/best_worst_scores.h"
+
+namespace tallyforge {
+
+// A value to a fixed number of decimals; a tiny negative value that rounds to zero has no sign.
+std::string Fixed(double value, int decimals);
+std::string Fixed(const std::optional<double>& value, int decimals, std::string_view none);
+
+// The shortest text that reads back as the same double; empty for none.
+std::string Shortest(const std::optional<double>& value);
+
+// A count or a sum of weights: whole numbers without decimals, others to two.
+std::string Count(double value);
+
+// By probability-scaled score, then, for items without one, by best minus worst per showing; ties by item.
+std::vector<const ItemScore*> ByScore(const std::vector<ItemScore>& items);
+
+// "1 task", "2 tasks".
+std::string Plural(std::int64_t n, std::string_view one, std::string_view many);
+
+// "Best-worst scores of 350 respondents, 13 items, 9100 tasks".
+std::string Headline(const BestWorstScores& scores);
+
+// The model in a sentence or two.
+std::string ModelLines(const ScoresModel& model);
+
+// A column of the table of counts and estimates.
+struct Column {
+    std::string_view title;
+    std::string (*value)(const ItemScore&);
+};
+const std::vector<Column>& TableColumns();
+
+std::vector<std::string> Utf8Notes(const std::vector<std::u16string>& notes);
+
+}  // namespace tallyforge
