@@ -229,4 +229,18 @@ inline constexpr std::u16string_view kCommasInWords = u"commas";
 inline constexpr std::u16string_view kSemicolonsInWords = u"semicolons";
 inline constexpr std::u16string_view kWhitespaceInWords = u"spaces or tabs";
 
+// Files of a value per respondent (segments, weights): the file's name, a line number, then what is wrong.
+inline constexpr std::u16string_view kValuesNotARespondent = u"%s, line %d: \"%s\" is not a respondent number.";
+inline constexpr std::u16string_view kValuesNoValue = u"%s, line %d: respondent %d has no %s.";
+inline constexpr std::u16string_view kValuesTwice =
+    u"%s, line %d: respondent %d is given a second time; line %d gives it first.";
+inline constexpr std::u16string_view kValuesUnclosedQuote = u"%s, line %d: a quote is not closed.";
+inline constexpr std::u16string_view kWeightNotPositive =
+    u"%s, line %d: the weight of respondent %d, \"%s\", is not a positive number.";
+inline constexpr std::u16string_view kValuesMissingOne = u"%s gives no %s for respondent %d.";
+// The last %s lists the respondents' numbers.
+inline constexpr std::u16string_view kValuesMissingMany = u"%s gives no %s for %d respondents: %s.";
+inline constexpr std::u16string_view kSegmentInWords = u"segment";
+inline constexpr std::u16string_view kWeightInWords = u"weight";
+
 }  // namespace tallyforge::messages
