@@ -452,6 +452,11 @@ std::vector<double> RobustCovariance(const Study& study, const TaskCoding& codin
             }
         }
     }
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            robust[i * p + j] = robust[j * p + i] = (robust[i * p + j] + robust[j * p + i]) / 2;
+        }
+    }
     return robust;
 }
 
@@ -621,10 +626,8 @@ std::u16string AnswersLeftOutNote(const StudyFigures& figures) {
                                                   std::int64_t{std::max(figures.items, 0)}});
 }
 
-namespace {
-
-// The upper tail of the chi-square distribution: Q(df / 2, x / 2), the regularized upper incomplete gamma
-// function, by its series below a + 1 and its continued fraction above.
+// Q(df / 2, x / 2), the regularized upper incomplete gamma function, by its series below a + 1 and its continued
+// fraction above.
 double ChiSquareUpperTail(double x, double df) {
     const double a = df / 2;
     const double z = x / 2;
@@ -664,6 +667,8 @@ double ChiSquareUpperTail(double x, double df) {
     }
     return std::exp(logPrefix) * h;
 }
+
+namespace {
 
 // The counts and fit of the respondents with a weight; weighted says whether the weights are the user's.
 BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerType answerType,

@@ -128,6 +128,9 @@ struct ScoresSettings {
 BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
                               const ScoresSettings& settings = {});
 
+// The upper tail of the chi-square distribution with df degrees of freedom at x.
+double ChiSquareUpperTail(double x, double df);
+
 // CSV, one row per respondent in file order: respondent,version, then best minus worst per item, i1 ... iN.
 std::string PerRespondentCounts(const Study& study, AnswerType answerType, AnswerCoding answerCoding);
 

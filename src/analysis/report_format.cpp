@@ -115,10 +115,17 @@ const std::vector<Column>& TableColumns() {
         {"Worst", [](const ItemScore& s) { return Count(s.worst); }},
         {"B-W", [](const ItemScore& s) { return Count(s.best - s.worst); }},
         {"B-W/shown", [](const ItemScore& s) { return Fixed(s.standardized, 4, "-"); }},
+        {"sqrt(B/W)", [](const ItemScore& s) { return Fixed(s.sqrtBestOverWorst, 4, "-"); }},
         {"Estimate", [](const ItemScore& s) { return Fixed(s.estimate, 4, "-"); }},
         {"Std. error", [](const ItemScore& s) { return Fixed(s.standardError, 4, "-"); }},
         {"Zero-centred", [](const ItemScore& s) { return Fixed(s.zeroCentred, 4, "-"); }},
         {"Prob. scale", [](const ItemScore& s) { return Fixed(s.probabilityScale, 2, "-"); }},
+        {"95% interval",
+         [](const ItemScore& s) {
+             return s.probabilityScaleCi95
+                        ? Fixed(s.probabilityScaleCi95->low, 2) + " to " + Fixed(s.probabilityScaleCi95->high, 2)
+                        : std::string("-");
+         }},
     };
     return columns;
 }

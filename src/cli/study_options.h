@@ -11,6 +11,7 @@
 namespace CLI {
 class App;
 class Option;
+class Validator;
 }  // namespace CLI
 
 namespace tallyforge {
@@ -29,6 +30,9 @@ struct StudyOptions {
     bool OutputIsStandardOutput() const;
 };
 
+// A path option's value names a file: an empty one names none.
+const CLI::Validator& NonEmptyPath();
+
 // Adds --design and --respondents.
 void AddInputOptions(CLI::App& command, StudyOptions& options);
 // Adds --output: the file to write, or, where standardOutput allows it, "-" for the standard output.
@@ -42,5 +46,15 @@ inline constexpr char kStandardOutputName[] = "-";
 void AddReadingOptions(CLI::App& command, StudyOptions& options);
 
 ConversionRequest ToRequest(const StudyOptions& options);
+
+// The options of an analysis that say which respondents count how: segments, weights, robust errors.
+struct AnalysisOptions {
+    std::string segments;
+    std::string weights;
+    bool robust = false;
+};
+
+// Adds --segments, --weights and --robust.
+void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options);
 
 }  // namespace tallyforge

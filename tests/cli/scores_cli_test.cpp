@@ -39,9 +39,10 @@ TEST(ScoresCli, EveryFormat) {
         {"text", "Best-worst scores of 6 respondents, 6 items, 48 tasks\n\nItem  Shown  Best  Worst",
          "item 6 the reference (0)"},
         {"csv",
-         "item,shown,best,worst,bestMinusWorst,standardized,estimate,standardError,zeroCentred,probabilityScale\n1,12,"
-         "4,5,-1,",
-         "\n6,12,4,1,3,0.25,0,,"},
+         "item,label,shown,best,worst,bestMinusWorst,standardized,sqrtBestOverWorst,sqrtBestOverWorstStandardized,"
+         "estimate,standardError,ci95Low,ci95High,zeroCentred,probabilityScale,probabilityScaleCi95Low,"
+         "probabilityScaleCi95High\n1,,12,4,5,-1,",
+         "\n6,,12,4,1,3,0.25,2,1,0,,,,"},
         {"json", "{\n  \"items\": [\n    {\n      \"item\": 1,", "\"reference\": 6"},
         {"html", "<!DOCTYPE html>", "<svg"},
     };
@@ -59,7 +60,7 @@ TEST(ScoresCli, TheTextTableIsSortedByScore) {
     // By the independent fit (tests/data/scores/README.md): item 6 first, then 3 and 4, then 1, then 2 and 5.
     const CliRun run = RunTool(Example({"scores"}));
     std::vector<std::string> firstCells;
-    std::size_t at = run.out.find("Prob. scale\n") + 12;
+    std::size_t at = run.out.find("95% interval\n") + 13;
     for (int i = 0; i < 6; ++i) {
         const std::size_t end = run.out.find('\n', at);
         const std::string line = run.out.substr(at, end - at);
