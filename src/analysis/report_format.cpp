@@ -98,6 +98,10 @@ std::string ModelLines(const ScoresModel& model) {
                 Plural(model.iterations, "iteration", "iterations") + ", converged.\n";
         text += "Probability scale with K = " + ItemsPerSet(model.alternativesPerTask) +
                 " per set, summing to 100 over the items with an estimate.\n";
+        text += std::string(model.weighted ? "Weighted by respondent; s" : "S") + "tandard errors " +
+                (model.standardErrors == StandardErrors::Robust ? "clustered by respondent (robust)"
+                                                                : "from the information matrix") +
+                "; 95% intervals of the probability scale by the delta method.\n";
     } else {
         text += "Log-likelihood with every estimate 0 " + Fixed(model.nullLogLikelihood, 4) + "; " +
                 (model.iterations == 0 ? std::string("not fitted")
