@@ -102,7 +102,7 @@ bool StudyOptions::OutputIsStandardOutput() const {
     return output == kStandardOutputName;
 }
 
-void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
+void AddSegmentsAndWeightsOptions(CLI::App& command, AnalysisOptions& options) {
     command
         .add_option("--segments", options.segments,
                     "a CSV file respondent,segment naming every respondent's segment: each segment gets\n"
@@ -115,6 +115,10 @@ void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
                     "become sums of weights, the fit is weighted, standard errors robust")
         ->check(NonEmptyPath())
         ->type_name("PATH");
+}
+
+void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
+    AddSegmentsAndWeightsOptions(command, options);
     command.add_flag("--robust", options.robust,
                      "standard errors clustered by respondent (sandwich), as a respondent's tasks are not\n"
                      "independent");

@@ -54,6 +54,8 @@ struct AnalysisOptions {
     bool robust = false;
 };
 
+// Adds --segments and --weights.
+void AddSegmentsAndWeightsOptions(CLI::App& command, AnalysisOptions& options);
 // Adds --segments, --weights and --robust.
 void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options);
 

@@ -132,8 +132,7 @@ RespondentSegments ReadSegments(UserInteraction& ui, std::u16string_view path, c
     return segments;
 }
 
-std::vector<double> ReadWeights(UserInteraction& ui, std::u16string_view path, const RespondentList& respondents) {
-    const RespondentValueFile file = ReadRespondentValues(ui, path, messages::kWeightInWords);
+std::vector<double> WeightsOfRows(UserInteraction& ui, const RespondentValueFile& file) {
     std::vector<double> weightOfRow;
     for (const RespondentValueRow& row : file.rows) {
         double weight = 0;
@@ -146,6 +145,12 @@ std::vector<double> ReadWeights(UserInteraction& ui, std::u16string_view path, c
         }
         weightOfRow.push_back(weight);
     }
+    return weightOfRow;
+}
+
+std::vector<double> ReadWeights(UserInteraction& ui, std::u16string_view path, const RespondentList& respondents) {
+    const RespondentValueFile file = ReadRespondentValues(ui, path, messages::kWeightInWords);
+    const std::vector<double> weightOfRow = WeightsOfRows(ui, file);
     const std::vector<std::int32_t> rowOf = MatchRespondentValues(file, respondents);
     RequireEveryRespondent(ui, file, rowOf, respondents);
     std::vector<double> weights;

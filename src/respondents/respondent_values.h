@@ -50,6 +50,9 @@ struct RespondentSegments {
 };
 RespondentSegments ReadSegments(UserInteraction& ui, std::u16string_view path, const RespondentList& respondents);
 
+// The weights of the file's rows; each positive and finite, or the job is aborted with the line.
+std::vector<double> WeightsOfRows(UserInteraction& ui, const RespondentValueFile& file);
+
 // Weights, per respondent in file order; each positive and finite, or the job is aborted with the line.
 std::vector<double> ReadWeights(UserInteraction& ui, std::u16string_view path, const RespondentList& respondents);
 
