@@ -169,6 +169,27 @@ TEST(ScoresInference, WeightsSumInTheCountsAndWeighTheFit) {
     }
 }
 
+TEST(ScoresInference, EqualWeightsScaleTheCountsAndNothingElse) {
+    // By algebra: a common weight c multiplies the counts and the log-likelihood by c, and leaves the estimates
+    // and the robust covariance C/c (c^2 M) C/c as they are.
+    RecordingUi ui;
+    const Study study = ReadVdata(ui);
+    ScoresSettings robust;
+    robust.robust = true;
+    const BestWorstScores plain = ComputeScores(study, AnswerType::BestAndWorst, AnswerCoding::Positions, robust);
+    ScoresSettings weighted;
+    weighted.weights.assign(static_cast<std::size_t>(study.respondents.GetCount()), 2.5);
+    const BestWorstScores scaled = ComputeScores(study, AnswerType::BestAndWorst, AnswerCoding::Positions, weighted);
+    EXPECT_NEAR(scaled.model.logLikelihood, 2.5 * plain.model.logLikelihood, 1e-6);
+    for (std::size_t i = 0; i < plain.items.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(scaled.items[i].best, 2.5 * plain.items[i].best);
+        EXPECT_EQ(scaled.items[i].shown, 2.5 * plain.items[i].shown);
+        EXPECT_NEAR(*scaled.items[i].estimate, *plain.items[i].estimate, 1e-9);
+        EXPECT_NEAR(scaled.items[i].standardError.value_or(0), plain.items[i].standardError.value_or(0), 1e-9);
+    }
+}
+
 TEST(ScoresInference, EachSegmentIsFittedAloneAndTestedAgainstThePool) {
     RecordingUi ui;
     const Study study = ReadVdata(ui);
