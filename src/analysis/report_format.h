@@ -30,6 +30,9 @@ std::string Plural(std::int64_t n, std::string_view one, std::string_view many);
 // "Best-worst scores of 350 respondents, 13 items, 9100 tasks".
 std::string Headline(const BestWorstScores& scores);
 
+// K to two decimals, without them when it is whole: "4 items", "2.84 items", "1 item".
+std::string ItemsPerSet(double k);
+
 // The model in a sentence or two.
 std::string ModelLines(const ScoresModel& model);
 

@@ -11,7 +11,7 @@
 
 namespace tallyforge {
 
-std::string ScoresText(const BestWorstScores& scores) {
+std::string ScoresText(const BestWorstScores& scores, std::string_view title) {
     const std::vector<Column>& columns = TableColumns();
     const std::vector<const ItemScore*> order = ByScore(scores.items);
     std::vector<std::vector<std::string>> cells;
@@ -27,7 +27,8 @@ std::string ScoresText(const BestWorstScores& scores) {
         }
         cells.push_back(std::move(row));
     }
-    std::string text = Headline(scores) + "\n\n";
+    std::string text = title.empty() ? "" : std::string(title) + "\n";
+    text += Headline(scores) + "\n\n";
     const auto line = [&](const auto& value) {
         std::string out;
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -60,11 +61,14 @@ std::string ScoresCsv(const BestWorstScores& scores) {
     return csv;
 }
 
-std::string ScoresJson(const BestWorstScores& scores) {
+std::string ScoresJson(const BestWorstScores& scores, std::string_view title) {
     std::string text;
     JsonWriter json(text);
     const auto number = [&](const std::optional<double>& value) { value ? json.Double(*value) : json.Null(); };
     json.BeginObject();
+    if (!title.empty()) {
+        json.Key("title").StringUtf8(title);
+    }
     json.Key("items").BeginArray();
     for (const ItemScore& item : scores.items) {
         json.BeginObject();

@@ -43,6 +43,7 @@ const std::map<std::string, ScoresFormat>& FormatNames() {
 struct ScoresOptions {
     StudyOptions study;
     std::string format = "text";
+    std::string title;
 };
 
 std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const ReportContext& context) {
@@ -50,13 +51,13 @@ std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const 
         case ScoresFormat::Text:
             break;
         case ScoresFormat::Csv:
-            return ScoresCsv(scores);
+            return ScoresCsv(scores);  // a CSV file has no place for a title
         case ScoresFormat::Json:
-            return ScoresJson(scores);
+            return ScoresJson(scores, context.title);
         case ScoresFormat::Html:
             return ScoresHtml(scores, context);
     }
-    return ScoresText(scores);
+    return ScoresText(scores, context.title);
 }
 
 // The check's kinds for an answer that picks no alternative.
@@ -108,6 +109,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         return kExitFailed;
     }
     ReportContext context;
+    context.title = options.title;
     context.designName = request.designPath;
     context.respondentName = request.respondentPath;
     context.answerCoding = request.answerCoding;
@@ -116,7 +118,10 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
             streams.err << line << '\n';
         }
         for (const CheckWarning& warning : findings->warnings) {
-            context.checkWarnings.push_back(CheckWarningLine(warning, request));
+            context.checkWarnings.push_back({std::string(KindName(warning.kind)), CheckWarningLine(warning, request)});
+        }
+        for (const auto& [kind, count] : findings->warningTotals) {
+            context.checkWarningTotals[std::string(KindName(kind))] = count;
         }
         for (const CheckHint& hint : findings->hints) {
             context.checkHints.push_back(ToUtf8(hint.message));
@@ -149,6 +154,12 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
                      "self-contained page with a chart)")
         ->check(CLI::IsMember(FormatNames()).description(""))
         ->type_name("F");
+    command
+        ->add_option("--title", options->title,
+                     "the report's heading, in html (default: Best-worst scores, with an en dash),\n"
+                     "text (its first line) and json (\"title\"); csv has no place for it and\n"
+                     "leaves it out")
+        ->type_name("TEXT");
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
     AddReadingOptions(*command, options->study);
