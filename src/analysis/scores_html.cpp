@@ -52,9 +52,8 @@ std::string ItemName(const ItemScore& item) {
 }
 
 std::size_t CodePoints(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // At most `most` code points of valid UTF-8, the last of them an ellipsis when some were cut.
@@ -83,14 +82,14 @@ std::string At(double value) {
 enum class Measure { ProbabilityScale, Standardized };
 
 std::optional<double> Value(const ItemScore& item, Measure measure) {
-    const std::optional<double>& value = measure == Measure::ProbabilityScale ? item.probabilityScale
-                                                                              : item.standardized;
+    const std::optional<double>& value =
+        measure == Measure::ProbabilityScale ? item.probabilityScale : item.standardized;
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 std::optional<Interval> Whisker(const ItemScore& item, Measure measure) {
-    if (measure != Measure::ProbabilityScale || !item.probabilityScaleCi95 || !std::isfinite(item.probabilityScaleCi95->low) ||
-        !std::isfinite(item.probabilityScaleCi95->high)) {
+    if (measure != Measure::ProbabilityScale || !item.probabilityScaleCi95 ||
+        !std::isfinite(item.probabilityScaleCi95->low) || !std::isfinite(item.probabilityScaleCi95->high)) {
         return std::nullopt;
     }
     return item.probabilityScaleCi95;
@@ -184,7 +183,9 @@ std::string BarChart(const std::vector<const ItemScore*>& order, const std::vect
         step = TickStep(high, 6);
         high = std::ceil(high / step - 1e-9) * step;
     }
-    const auto x = [&](double value) { return plotLeft + (std::clamp(value, low, high) - low) / (high - low) * kPlotWidth; };
+    const auto x = [&](double value) {
+        return plotLeft + (std::clamp(value, low, high) - low) / (high - low) * kPlotWidth;
+    };
 
     // Above the plot: a line for a doubted reading, then the legend of the segments, wrapped to the width.
     std::string head;
@@ -309,9 +310,10 @@ std::string ChartSection(const BestWorstScores& scores, bool doubted) {
     } else {
         text.description = "Best minus worst over shown by item" + perSegment;
         text.axisTitle = "Best minus worst over shown (\u22121 to 1)";
-        caption = "No model converged, so the chart shows best minus worst over shown (from \u22121: always worst, "
-                  "to 1: always best) in place of the probability scale" +
-                  perSegment + ".";
+        caption =
+            "No model converged, so the chart shows best minus worst over shown (from \u22121: always worst, "
+            "to 1: always best) in place of the probability scale" +
+            perSegment + ".";
     }
     html += BarChart(order, series, measure, text);
     html += "<figcaption>" + HtmlEscaped(caption) + "</figcaption>\n</figure>\n";
@@ -360,7 +362,7 @@ std::string IntervalText(const std::optional<Interval>& interval, int decimals) 
 
 struct HtmlColumn {
     std::string_view title;
-    bool Present::* shown;  // none: always shown
+    bool Present::*shown;  // none: always shown
     std::string (*value)(const ItemScore&);
     bool text = false;  // left-aligned
 };
@@ -420,19 +422,20 @@ std::string ScoresTable(const std::vector<ItemScore>& items, const ScoresModel& 
 
 std::string HowToRead(const BestWorstScores& scores, const Present& present) {
     const ScoresModel& model = scores.model;
-    const std::string counted = model.weighted ? " (with weights: the sum of the weights of the respondents who did)"
-                                               : "";
+    const std::string counted =
+        model.weighted ? " (with weights: the sum of the weights of the respondents who did)" : "";
     std::vector<std::pair<std::string, std::string>> terms = {
-        {"Shown, Best, Worst", "How often the item was shown in an answered set, picked best and picked worst" +
-                                   counted + "."},
+        {"Shown, Best, Worst",
+         "How often the item was shown in an answered set, picked best and picked worst" + counted + "."},
         {"B\u2212W", "Best minus worst: above 0 when the item was picked best more often than worst."},
         {"B\u2212W / shown",
          "Best minus worst over the times shown, from \u22121 (worst every time) to 1 (best every time); it "
          "compares items shown unequally often."},
     };
     if (present.sqrtRatio) {
-        terms.emplace_back("\u221a(B/W)", "The square root of best over worst: 1 when an item was picked as often best "
-                                          "as worst; none when it was never picked worst.");
+        terms.emplace_back("\u221a(B/W)",
+                           "The square root of best over worst: 1 when an item was picked as often best "
+                           "as worst; none when it was never picked worst.");
     }
     if (present.sqrtRatioScaled) {
         terms.emplace_back("\u221a(B/W) scaled", "\u221a(B/W) divided by the largest of them, so the top item has 1.");
@@ -448,16 +451,18 @@ std::string HowToRead(const BestWorstScores& scores, const Present& present) {
     if (present.interval) {
         terms.emplace_back("95% interval", "The estimate plus and minus 1.96 standard errors.");
     }
-    terms.emplace_back("Zero-centred", "The estimate minus the mean estimate, so that it does not depend on which item "
-                                       "is the reference.");
+    terms.emplace_back("Zero-centred",
+                       "The estimate minus the mean estimate, so that it does not depend on which item "
+                       "is the reference.");
     const std::string k = model.alternativesPerTask > 0 ? "K = " + ItemsPerSet(model.alternativesPerTask) : "K items";
     terms.emplace_back("Prob. scale", "The chance that the item is picked best in a set of " + k +
                                           " (the items per set, averaged over the tasks) whose others are average, "
                                           "rescaled so that the items with an estimate sum to 100: an item of 20 is "
                                           "picked about twice as often as one of 10.");
     if (present.scaleInterval) {
-        terms.emplace_back("Prob. scale 95%", "The 95% interval of the probability-scaled score, from the estimates' "
-                                              "covariance (the whiskers in the chart).");
+        terms.emplace_back("Prob. scale 95%",
+                           "The 95% interval of the probability-scaled score, from the estimates' "
+                           "covariance (the whiskers in the chart).");
     }
     std::string html = "<h2>How to read this</h2>\n<dl class=\"terms\">\n";
     for (const auto& [term, meaning] : terms) {
@@ -485,8 +490,8 @@ struct WarningGroup {
 std::vector<WarningGroup> WarningGroups(const ReportContext& context) {
     std::vector<WarningGroup> groups;
     for (const ReportWarning& warning : context.checkWarnings) {
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const WarningGroup& g) { return g.kind == warning.kind; });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const WarningGroup& g) { return g.kind == warning.kind; });
         if (group == groups.end()) {
             group = groups.insert(groups.end(), WarningGroup{warning.kind, {}, 0});
         }
@@ -520,8 +525,8 @@ std::string CheckSection(const ReportContext& context, const std::vector<Warning
     html += "<p>The check, as <code>tallyforge-cli check</code> runs it on the same files, found " +
             Plural(total, "warning", "warnings") + ", by kind:</p>\n";
     for (const WarningGroup& group : groups) {
-        html += "<section class=\"group\">\n<h3><code>" + HtmlEscaped(group.kind) + "</code>: " +
-                Plural(group.count, "warning", "warnings") + "</h3>\n<ul>\n";
+        html += "<section class=\"group\">\n<h3><code>" + HtmlEscaped(group.kind) +
+                "</code>: " + Plural(group.count, "warning", "warnings") + "</h3>\n<ul>\n";
         for (std::size_t i = 0; i < group.lines.size() && i < kLinesPerGroup; ++i) {
             html += "<li>" + HtmlEscaped(*group.lines[i]) + "</li>\n";
         }
@@ -545,8 +550,9 @@ std::string CheckSection(const ReportContext& context, const std::vector<Warning
                         "</li>\n";
             }
         }
-        html += "</ul>\n</details>\n<p class=\"print-only none\">The full list is in the page on screen, or from "
-                "<code>tallyforge-cli check</code>.</p>\n";
+        html +=
+            "</ul>\n</details>\n<p class=\"print-only none\">The full list is in the page on screen, or from "
+            "<code>tallyforge-cli check</code>.</p>\n";
     }
     return html;
 }
