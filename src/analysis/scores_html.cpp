@@ -150,8 +150,8 @@ struct ChartText {
 // items without a value at the bottom as `order` has them, marked rather than left out.
 std::string BarChart(const std::vector<const ItemScore*>& order, const std::vector<Series>& series, Measure measure,
                      const ChartText& text) {
-    constexpr double kCharWidth = 7.2;  // of the 13px sans-serif, on average
-    constexpr std::size_t kLongestLabel = 34;
+    constexpr double kCharWidth = 7.8;  // of the 13px sans-serif, on the wide side of the average
+    constexpr std::size_t kLongestLabel = 32;
     constexpr double kPlotWidth = 520;
     constexpr double kValueWidth = 56;
     const bool grouped = series.size() > 1;
@@ -199,14 +199,14 @@ std::string BarChart(const std::vector<const ItemScore*>& order, const std::vect
         double legendX = 0;
         for (const Series& s : series) {
             const std::string name = Shortened(s.name, 24);
-            const double itemWidth = 22 + static_cast<double>(CodePoints(name)) * kCharWidth + 18;
+            const double itemWidth = 20 + static_cast<double>(CodePoints(name)) * kCharWidth + 20;
             if (legendX > 0 && legendX + itemWidth > width) {
                 legendX = 0;
                 top += 20;
             }
-            head += "<rect x=\"" + At(legendX) + "\" y=\"" + At(top + 2) + "\" width=\"14\" height=\"14\" fill=\"" +
-                    s.colour + "\"/><text x=\"" + At(legendX + 20) + "\" y=\"" + At(top + 14) + "\">" +
-                    HtmlEscaped(name) + "</text>\n";
+            head += "<rect x=\"" + At(legendX) + "\" y=\"" + At(top + 2) +
+                    "\" width=\"14\" height=\"14\" style=\"fill: " + s.colour + "\"/><text x=\"" + At(legendX + 20) +
+                    "\" y=\"" + At(top + 14) + "\">" + HtmlEscaped(name) + "</text>\n";
             legendX += itemWidth;
         }
         top += 26;
@@ -241,14 +241,26 @@ std::string BarChart(const std::vector<const ItemScore*>& order, const std::vect
         svg += "<text x=\"" + At(plotLeft - 8) + "\" y=\"" + At(rowTop + rowHeight / 2 + 4.5) +
                "\" text-anchor=\"end\">" + (shown == name ? "" : "<title>" + HtmlEscaped(name) + "</title>") +
                HtmlEscaped(shown) + "</text>\n";
+        // An item without a value in any series is marked once, across its row.
+        const bool anyValue = std::any_of(series.begin(), series.end(), [&](const Series& s) {
+            const auto found = s.items.find(item->item);
+            return found != s.items.end() && Value(*found->second, measure);
+        });
+        const std::string missing = measure == Measure::ProbabilityScale ? "no estimate" : "never shown";
+        if (!anyValue) {
+            svg += "<text x=\"" + At(x(0) + 6) + "\" y=\"" + At(rowTop + rowHeight / 2 + 4.5) + "\" class=\"none\">" +
+                   missing + "</text>\n";
+            rowTop += rowHeight;
+            continue;
+        }
         double barTop = rowTop + (rowHeight - barHeight * static_cast<double>(series.size())) / 2;
         for (const Series& s : series) {
             const auto found = s.items.find(item->item);
             const ItemScore* scored = found == s.items.end() ? nullptr : found->second;
             const std::string middle = At(barTop + barHeight / 2 + (grouped ? 4 : 4.5));
             if (!scored || !Value(*scored, measure)) {
-                svg += "<text x=\"" + At(x(0) + 6) + "\" y=\"" + middle + "\" class=\"none\">" +
-                       (measure == Measure::ProbabilityScale ? "no estimate" : "never shown") + "</text>\n";
+                svg += "<text x=\"" + At(x(0) + 6) + "\" y=\"" + middle + "\" class=\"none small\">" + missing +
+                       "</text>\n";
                 barTop += barHeight;
                 continue;
             }
@@ -256,7 +268,8 @@ std::string BarChart(const std::vector<const ItemScore*>& order, const std::vect
             const double from = std::min(x(0), x(value));
             svg += "<rect x=\"" + At(from) + "\" y=\"" + At(barTop + 1) + "\" width=\"" +
                    At(std::abs(x(value) - x(0))) + "\" height=\"" + At(barHeight - 2) + "\" class=\"bar" +
-                   (text.doubted ? " doubted" : "") + "\"" + (grouped ? " fill=\"" + s.colour + "\"" : "") + "/>\n";
+                   (text.doubted ? " doubted" : "") + "\"" + (grouped ? " style=\"fill: " + s.colour + "\"" : "") +
+                   "/>\n";
             if (const std::optional<Interval> whisker = Whisker(*scored, measure)) {
                 const std::string y = At(barTop + barHeight / 2);
                 const std::string capTop = At(barTop + 2);
@@ -559,7 +572,7 @@ std::string CheckSection(const ReportContext& context, const std::vector<Warning
 
 constexpr std::string_view kStyle =
     R"(body { font-family: system-ui, -apple-system, "Segoe UI", sans-serif; color: #1d2733;
-       max-width: 60rem; margin: 2rem auto; padding: 0 1rem; line-height: 1.4; }
+       max-width: 66rem; margin: 2rem auto; padding: 0 1rem; line-height: 1.4; }
 h1 { font-size: 1.7rem; margin-bottom: 0.2rem; }
 h2 { font-size: 1.15rem; margin-top: 2rem; border-bottom: 1px solid #d5dbe3; padding-bottom: 0.2rem; }
 h3 { font-size: 1rem; margin: 1rem 0 0.3rem; }
@@ -573,8 +586,11 @@ dt { color: #5a6675; }
 dd { margin: 0; }
 .terms dt { color: #1d2733; font-weight: 600; }
 .table { overflow-x: auto; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
-th, td { padding: 0.25rem 0.6rem; text-align: right; border-bottom: 1px solid #e6eaf0; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; font-size: 0.92rem; }
+th, td { padding: 0.25rem 0.5rem; text-align: right; border-bottom: 1px solid #e6eaf0; }
+th { vertical-align: bottom; }
+td { white-space: nowrap; }
+td.text { white-space: normal; min-width: 8rem; max-width: 16rem; overflow-wrap: anywhere; }
 th { background: #f3f5f8; }
 th.text, td.text { text-align: left; }
 figure { margin: 1rem 0; }
@@ -590,6 +606,7 @@ svg .zero, svg .axis { stroke: #5a6675; }
 svg .tick, svg .value.small { font-size: 11px; }
 svg .axis-title { font-size: 12px; fill: #5a6675; }
 svg .none { fill: #5a6675; font-style: italic; font-size: 12px; }
+svg .none.small { font-size: 10px; }
 .none { color: #5a6675; }
 .print-only { display: none; }
 footer { margin-top: 2.5rem; border-top: 1px solid #d5dbe3; padding-top: 0.4rem; color: #5a6675;

@@ -257,14 +257,14 @@ TEST(ScoresHtml, SegmentsHaveDistinctColoursALegendTablesAndTheirTest) {
     const std::string page = ScoresHtml(ThreeSegments(), Files());
     const std::string chart = Chart(page);
     std::set<std::string> colours;
-    for (std::size_t at = chart.find("class=\"bar\" fill=\""); at != std::string::npos;
-         at = chart.find("class=\"bar\" fill=\"", at + 1)) {
-        colours.insert(chart.substr(at + 18, 7));
+    for (std::size_t at = chart.find("class=\"bar\" style=\"fill: "); at != std::string::npos;
+         at = chart.find("class=\"bar\" style=\"fill: ", at + 1)) {
+        colours.insert(chart.substr(at + 25, 7));
     }
     EXPECT_EQ(colours.size(), 3u);
     // The legend: a swatch of each colour besides the bars.
     for (const std::string& colour : colours) {
-        EXPECT_EQ(Occurrences(chart, "fill=\"" + colour + "\""), 5u) << colour;
+        EXPECT_EQ(Occurrences(chart, "style=\"fill: " + colour + "\""), 5u) << colour;
     }
     for (const char* heading :
          {"<h2>Segment North (4 respondents)</h2>", "<h2>Segment South &lt;b&gt;&amp; (4 respondents)</h2>",
@@ -287,7 +287,7 @@ TEST(ScoresHtml, LabelsSurviveEscaped) {
     EXPECT_NE(Between(page, "<table>", "</table>").find("<td class=\"text\">" + escaped + "</td>"), std::string::npos);
     EXPECT_NE(Chart(page).find(">Item 1<"), std::string::npos);  // no label of its own
     // A long label is cut in the chart, whole in its tooltip and in the table.
-    EXPECT_NE(Chart(page).find("<title>" + std::string(60, 'x') + "\u00e9</title>" + std::string(33, 'x') + "\u2026<"),
+    EXPECT_NE(Chart(page).find("<title>" + std::string(60, 'x') + "\u00e9</title>" + std::string(31, 'x') + "\u2026<"),
               std::string::npos);
     EXPECT_NE(page.find("<td class=\"text\">" + std::string(60, 'x') + "\u00e9</td>"), std::string::npos);
     EXPECT_EQ(ValidUtf8(page), page);
