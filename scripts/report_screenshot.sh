@@ -52,6 +52,6 @@ shoot() {
         --window-size="1000,$3" --screenshot="$images/$2" "file://$work/$1" 2>/dev/null
     echo "wrote $images/$2"
 }
-shoot report.html scores-report.png 1240
+shoot report.html scores-report.png 1130
 shoot segments.html scores-report-segments.png 880
 shoot coding.html scores-report-coding.png 1000

@@ -615,8 +615,10 @@ footer { margin-top: 2.5rem; border-top: 1px solid #d5dbe3; padding-top: 0.4rem;
   @page { size: A4; margin: 16mm 14mm 18mm; }
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; color: #000; }
   th, .banner { background: none; }
-  table { font-size: 8.5pt; }
-  th, td { padding: 0.15rem 0.35rem; }
+  .table { overflow: visible; }
+  table { font-size: 8pt; }
+  th, td { padding: 0.15rem 0.3rem; }
+  td { white-space: normal; }
   h2, h3 { break-after: avoid; page-break-after: avoid; }
   tr, figure, .banner, .group, dl { break-inside: avoid; page-break-inside: avoid; }
   thead { display: table-header-group; }

@@ -156,9 +156,8 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
         ->type_name("F");
     command
         ->add_option("--title", options->title,
-                     "the report's heading, in html (default: Best-worst scores, with an en dash),\n"
-                     "text (its first line) and json (\"title\"); csv has no place for it and\n"
-                     "leaves it out")
+                     "the report's title: the page's heading (default: Best-worst scores), the\n"
+                     "text report's first line, \"title\" in json; csv has no place for it")
         ->type_name("TEXT");
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
