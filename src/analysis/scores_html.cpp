@@ -319,6 +319,7 @@ std::string ChartSection(const BestWorstScores& scores, bool doubted) {
         text.description = "Probability-scaled scores by item" + perSegment;
         text.axisTitle = "Probability-scaled score (the items with an estimate sum to 100)";
         caption = "Probability-scaled scores by item" + perSegment + ", highest first" +
+                  (scores.segments.empty() ? "" : " over all respondents") +
                   (anyWhisker ? "; the whiskers are 95% intervals" : "") + ".";
     } else {
         text.description = "Best minus worst over shown by item" + perSegment;
@@ -344,27 +345,21 @@ struct Present {
     bool scaleInterval = false;
 };
 
-Present WhatIsPresent(const std::vector<ItemScore>& items) {
-    Present present;
-    for (const ItemScore& item : items) {
-        present.label = present.label || !item.label.empty();
-        present.sqrtRatio = present.sqrtRatio || item.sqrtBestOverWorst;
-        present.sqrtRatioScaled = present.sqrtRatioScaled || item.sqrtBestOverWorstStandardized;
-        present.interval = present.interval || item.ci95;
-        present.scaleInterval = present.scaleInterval || item.probabilityScaleCi95;
-    }
-    return present;
-}
-
+// Over the whole study and its segments, so that every table has the same columns.
 Present WhatIsPresent(const BestWorstScores& scores) {
-    Present present = WhatIsPresent(scores.items);
+    Present present;
+    const auto add = [&](const std::vector<ItemScore>& items) {
+        for (const ItemScore& item : items) {
+            present.label = present.label || !item.label.empty();
+            present.sqrtRatio = present.sqrtRatio || item.sqrtBestOverWorst;
+            present.sqrtRatioScaled = present.sqrtRatioScaled || item.sqrtBestOverWorstStandardized;
+            present.interval = present.interval || item.ci95;
+            present.scaleInterval = present.scaleInterval || item.probabilityScaleCi95;
+        }
+    };
+    add(scores.items);
     for (const SegmentScores& segment : scores.segments) {
-        const Present more = WhatIsPresent(segment.items);
-        present.label = present.label || more.label;
-        present.sqrtRatio = present.sqrtRatio || more.sqrtRatio;
-        present.sqrtRatioScaled = present.sqrtRatioScaled || more.sqrtRatioScaled;
-        present.interval = present.interval || more.interval;
-        present.scaleInterval = present.scaleInterval || more.scaleInterval;
+        add(segment.items);
     }
     return present;
 }
@@ -453,9 +448,11 @@ std::string HowToRead(const BestWorstScores& scores, const Present& present) {
     if (present.sqrtRatioScaled) {
         terms.emplace_back("\u221a(B/W) scaled", "\u221a(B/W) divided by the largest of them, so the top item has 1.");
     }
-    terms.emplace_back("Estimate", "The item's utility in the conditional logit, on a log-odds scale, with item " +
-                                       (model.reference ? std::to_string(*model.reference) : std::string("none")) +
-                                       " held at 0 as the reference; only differences between items mean anything.");
+    terms.emplace_back("Estimate", "The item's utility in the conditional logit, on a log-odds scale" +
+                                       (model.reference ? ", with item " + std::to_string(*model.reference) +
+                                                              " held at 0 as the reference"
+                                                        : std::string()) +
+                                       "; only differences between items mean anything.");
     terms.emplace_back("Std. error",
                        model.standardErrors == StandardErrors::Robust
                            ? "How far the estimate could move by chance: robust standard errors, clustered by "
@@ -471,7 +468,7 @@ std::string HowToRead(const BestWorstScores& scores, const Present& present) {
     terms.emplace_back("Prob. scale", "The chance that the item is picked best in a set of " + k +
                                           " (the items per set, averaged over the tasks) whose others are average, "
                                           "rescaled so that the items with an estimate sum to 100: an item of 20 is "
-                                          "picked about twice as often as one of 10.");
+                                          "twice as likely to be picked best as one of 10.");
     if (present.scaleInterval) {
         terms.emplace_back("Prob. scale 95%",
                            "The 95% interval of the probability-scaled score, from the estimates' "

@@ -16,9 +16,10 @@ namespace tallyforge {
 // The heading of every report without a title of the user's.
 inline constexpr std::string_view kDefaultScoresTitle = "Best\u2013worst scores";
 
-// One of the study check's warnings, as the check writes it.
+// One of the study check's warnings, as the check writes it. The check sits above this layer, so its kind
+// comes by the name the check gives it.
 struct ReportWarning {
-    std::string kind;  // the name of its kind, e.g. "best-equals-worst"
+    std::string kind;  // e.g. "best-equals-worst"
     std::string line;
 };
 
