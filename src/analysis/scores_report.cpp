@@ -23,15 +23,13 @@ std::size_t Width(std::string_view cell) {
     return width;
 }
 
-bool AnyLabel(const std::vector<ItemScore>& items) {
-    return std::any_of(items.begin(), items.end(), [](const ItemScore& item) { return !item.label.empty(); });
-}
-
-// The table of one set of items, sorted by score, the label after the item where any item has one.
-std::string TextTable(const std::vector<ItemScore>& items) {
-    std::vector<Column> columns = TableColumns();
-    if (AnyLabel(items)) {
-        columns.insert(columns.begin() + 1, Column{"Label", [](const ItemScore& s) { return ValidUtf8(s.label); }});
+// The table of one set of items, sorted by score, with the columns of the figures present.
+std::string TextTable(const std::vector<ItemScore>& items, const Present& present) {
+    std::vector<Column> columns;
+    for (const Column& column : TableColumns()) {
+        if (column.onTerminal && (column.shown == nullptr || present.*column.shown)) {
+            columns.push_back(column);
+        }
     }
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> widths;
@@ -52,8 +50,8 @@ std::string TextTable(const std::vector<ItemScore>& items) {
             const std::string_view cell = value(c);
             const std::string padding(widths[c] - Width(cell), ' ');
             // Labels are text, read from the left; numbers line up on the right.
-            out += columns[c].title == "Label" ? "  " + std::string(cell) + padding
-                                               : padding + (c == 0 ? "" : "  ") + std::string(cell);
+            out += columns[c].text ? "  " + std::string(cell) + padding
+                                   : padding + (c == 0 ? "" : "  ") + std::string(cell);
         }
         return out + "\n";
     };
@@ -201,13 +199,14 @@ std::string SegmentTestLine(const SegmentTest& test) {
            " of freedom, p = " + std::string(p, end) + ".\n";
 }
 
-std::string ScoresText(const BestWorstScores& scores) {
-    std::string text =
-        Headline(scores) + "\n\n" + TextTable(scores.items) + "\n" + ModelLines(scores.model) + TextNotes(scores.notes);
+std::string ScoresText(const BestWorstScores& scores, std::string_view title) {
+    const Present present = WhatIsPresent(scores);
+    std::string text = (title.empty() ? "" : ValidUtf8(title) + "\n") + Headline(scores) + "\n\n" +
+                       TextTable(scores.items, present) + "\n" + ModelLines(scores.model) + TextNotes(scores.notes);
     for (const SegmentScores& segment : scores.segments) {
         text += "\nSegment " + ControlsEscaped(ValidUtf8(segment.segment)) + ", " +
-                Plural(segment.respondents, "respondent", "respondents") + "\n\n" + TextTable(segment.items) + "\n" +
-                ModelLines(segment.model) + TextNotes(segment.notes);
+                Plural(segment.respondents, "respondent", "respondents") + "\n\n" + TextTable(segment.items, present) +
+                "\n" + ModelLines(segment.model) + TextNotes(segment.notes);
     }
     if (scores.segmentTest) {
         text += "\n" + SegmentTestLine(*scores.segmentTest);
@@ -231,10 +230,13 @@ std::string ScoresCsv(const BestWorstScores& scores) {
     return csv;
 }
 
-std::string ScoresJson(const BestWorstScores& scores) {
+std::string ScoresJson(const BestWorstScores& scores, std::string_view title) {
     std::string text;
     JsonWriter json(text);
     json.BeginObject();
+    if (!title.empty()) {
+        json.Key("title").StringUtf8(ValidUtf8(title));
+    }
     JsonItems(json, scores.items);
     JsonModel(json, scores.model);
     JsonNotes(json, scores.notes);

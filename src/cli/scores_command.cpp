@@ -45,6 +45,7 @@ struct ScoresOptions {
     AnalysisOptions analysis;
     std::string format = "text";
     std::string perRespondent;
+    std::string title;
 };
 
 std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const ReportContext& context) {
@@ -52,13 +53,13 @@ std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const 
         case ScoresFormat::Text:
             break;
         case ScoresFormat::Csv:
-            return ScoresCsv(scores);
+            return ScoresCsv(scores);  // a CSV file has no place for a title
         case ScoresFormat::Json:
-            return ScoresJson(scores);
+            return ScoresJson(scores, context.title);
         case ScoresFormat::Html:
             return ScoresHtml(scores, context);
     }
-    return ScoresText(scores);
+    return ScoresText(scores, context.title);
 }
 
 // The check's kinds for an answer that picks no alternative.
@@ -124,6 +125,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         return kExitFailed;
     }
     ReportContext context;
+    context.title = options.title;
     context.designName = request.designPath;
     context.respondentName = request.respondentPath;
     context.answerCoding = request.answerCoding;
@@ -132,7 +134,10 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
             streams.err << line << '\n';
         }
         for (const CheckWarning& warning : findings->warnings) {
-            context.checkWarnings.push_back(CheckWarningLine(warning, request));
+            context.checkWarnings.push_back({std::string(KindName(warning.kind)), CheckWarningLine(warning, request)});
+        }
+        for (const auto& [kind, count] : findings->warningTotals) {
+            context.checkWarningTotals[std::string(KindName(kind))] = count;
         }
         for (const CheckHint& hint : findings->hints) {
             context.checkHints.push_back(ToUtf8(hint.message));
@@ -172,6 +177,11 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
                      "self-contained page with a chart)")
         ->check(CLI::IsMember(FormatNames()).description(""))
         ->type_name("F");
+    command
+        ->add_option("--title", options->title,
+                     "the report's title: the page's heading (default: Best-worst scores), the\n"
+                     "text report's first line, \"title\" in json; csv has no place for it")
+        ->type_name("TEXT");
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
     command

@@ -164,7 +164,7 @@ TEST(InputStreams, ScoresFromPipesReportAsFromFiles) {
     ASSERT_EQ(fromFiles.status, kExitWritten) << fromFiles.err;
     for (const std::string& line :
          {answersFile + ":4: respondent 1: warning: duplicate-respondent: Respondent 1 was already given on line 1.",
-          designFile + ": version 3: warning: version-unused:", std::string("<h3>Hints</h3>")}) {
+          designFile + ": version 3: warning: version-unused:", std::string("<section class=\"banner\"")}) {
         ASSERT_NE(fromFiles.out.find(line), std::string::npos) << line;
     }
 

@@ -56,11 +56,35 @@ TEST(ScoresCli, EveryFormat) {
     }
 }
 
+TEST(ScoresCli, TheTitleGoesWhereTheFormatHasAPlace) {
+    const std::string title = "Fruit, \"2026\" <b>&</b> caf\u00e9";
+    struct Case {
+        const char* format;
+        std::string contains;
+    };
+    const Case cases[] = {
+        {"text", title + "\nBest-worst scores of 6 respondents"},
+        {"json", "{\n  \"title\": \"Fruit, \\\"2026\\\" <b>&</b> caf\u00e9\",\n  \"items\": ["},
+        {"html", "<h1>Fruit, &quot;2026&quot; &lt;b&gt;&amp;&lt;/b&gt; caf\u00e9</h1>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const CliRun run = RunTool(Example({"scores", "--format", c.format, "--title", title}));
+        EXPECT_EQ(run.status, kExitWritten);
+        EXPECT_EQ(run.out.find(c.contains), std::string(c.format) == "html" ? run.out.find("<h1>") : 0);
+    }
+    // CSV has no place for it: the file is the same as without.
+    EXPECT_EQ(RunTool(Example({"scores", "--format", "csv", "--title", title})).out,
+              RunTool(Example({"scores", "--format", "csv"})).out);
+    EXPECT_NE(RunTool(Example({"scores", "--format", "html"})).out.find("<h1>Best\u2013worst scores</h1>"),
+              std::string::npos);
+}
+
 TEST(ScoresCli, TheTextTableIsSortedByScore) {
     // By the independent fit (tests/data/scores/README.md): item 6 first, then 3 and 4, then 1, then 2 and 5.
     const CliRun run = RunTool(Example({"scores"}));
     std::vector<std::string> firstCells;
-    std::size_t at = run.out.find("95% interval\n") + 13;
+    std::size_t at = run.out.find("Prob. scale 95%\n") + 16;
     for (int i = 0; i < 6; ++i) {
         const std::size_t end = run.out.find('\n', at);
         const std::string line = run.out.substr(at, end - at);
