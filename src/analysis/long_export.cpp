@@ -141,12 +141,13 @@ public:
     // that is left out.
     void Respondent(std::int32_t respondent, std::int32_t versionNumber, std::int32_t versionIndex,
                     std::span<const std::int32_t> chosen) {
-        // "respondent,version,", all that differs between respondents of a version: 4 to 24 bytes.
-        char* end = std::to_chars(respondentDigits.data(), respondentDigits.data() + 11, respondent).ptr;
+        // "respondent,version,", all that differs between respondents of a version: 4 to 24 bytes, after the case.
+        char* const start = prefixDigits.data() + caseLength + 1;
+        char* end = std::to_chars(start, start + 11, respondent).ptr;
         *end++ = ',';
         end = std::to_chars(end, end + 11, versionNumber).ptr;
         *end++ = ',';
-        respondentLength = static_cast<std::size_t>(end - respondentDigits.data());
+        respondentLength = static_cast<std::size_t>(end - start);
 
         const DesignVersion& version = design.VersionAt(versionIndex);
         const auto tasks = static_cast<std::int32_t>(chosen.size());
@@ -200,13 +201,22 @@ private:
     // The length of the next task's "case,respondent,version,".
     std::size_t NextPrefixLength() const noexcept { return cases.digits + 1 + respondentLength; }
 
-    // Puts the next case number's "case,respondent,version," in prefixDigits, and counts the case.
+    // Counts the case up by one in prefixDigits, from its last digit, as the prefix of the next task: a carry
+    // beyond the first digit makes it a digit longer, which moves the rest of the prefix.
     void TakeCase() {
-        char* end = std::to_chars(prefixDigits.data(), prefixDigits.data() + 20, cases.next).ptr;
-        *end++ = ',';
-        CopyShort(end, respondentDigits.data(), respondentLength);
-        prefix = std::string_view(prefixDigits.data(),
-                                  static_cast<std::size_t>(end - prefixDigits.data()) + respondentLength);
+        char* const digits = prefixDigits.data();
+        std::size_t at = caseLength;
+        while (at > 0 && digits[at - 1] == '9') {
+            digits[--at] = '0';
+        }
+        if (at == 0) {
+            std::memmove(digits + 1, digits, caseLength + 1 + respondentLength);
+            digits[0] = '1';
+            ++caseLength;
+        } else {
+            ++digits[at - 1];
+        }
+        prefix = std::string_view(digits, caseLength + 1 + respondentLength);
         cases.Advance();
     }
 
@@ -331,11 +341,12 @@ private:
     int tasksPerSet;
     std::int64_t studyColumns;  // the study's item columns: one less than the largest number of items
     VersionCompositions<ComposedRows> compositions;
-    std::array<char, 32> respondentDigits{};  // the respondent's "respondent,version,"
+    CaseNumbers cases;  // the next case to take
+    // The last task's "case,respondent,version,", from the case 0 before the first, and its parts' lengths.
+    std::array<char, 64> prefixDigits{'0', ','};
+    std::size_t caseLength = 1;
     std::size_t respondentLength = 0;
-    CaseNumbers cases;
-    std::array<char, 64> prefixDigits{};
-    std::string_view prefix;  // the task's "case,respondent,version,", in prefixDigits
+    std::string_view prefix;  // all of it
     std::string buffer;       // a row too long to compose, in pieces
     ComposedRows scratch;     // a task of a version beyond the budget
 };
