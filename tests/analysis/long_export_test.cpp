@@ -50,16 +50,22 @@ std::vector<std::string> Fields(const std::string& line, char separator) {
     return fields;
 }
 
-TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
-    // Respondent 101 of a 4-item version: set 1 shows items 1, 2, 3 and set 2 items 2, 4, 1; best 2 and
-    // worst 3, then best 4 and worst 1. Written out by hand from that task file's lines.
-    TempDir dir;
+// The version of the task file's worked example, of 4 items: set 1 shows items 1, 2, 3 and set 2 items 2, 4, 1;
+// the answers are item numbers, separated by white space.
+ConversionRequest WorkedExampleRequest(const TempDir& dir, const std::string& answers) {
     ConversionRequest request;
     request.designPath = dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 4 1\n");
-    request.respondentPath = dir.Write("answers.txt", "101 1 2 3 4 1\n");
+    request.respondentPath = dir.Write("answers.txt", answers);
     request.delimiter = Delimiter::Whitespace;
     request.answerCoding = AnswerCoding::ItemNumbers;
     request.outputPath = dir.File("long.csv");
+    return request;
+}
+
+TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
+    // Respondent 101: best 2 and worst 3, then best 4 and worst 1. Written out by hand from that task file's lines.
+    TempDir dir;
+    const ConversionRequest request = WorkedExampleRequest(dir, "101 1 2 3 4 1\n");
     RecordingUi ui;
     const std::optional<ExportSummary> summary = ExportStudy(ui, request);
     ASSERT_TRUE(summary.has_value());
@@ -86,12 +92,7 @@ TEST(LongExport, TheCaseNumbersTheTasksWritten) {
     // Respondent 101 twice, the second time without a best answer in set 1: by hand, the first one's tasks 1 to 4
     // are cases 1 to 4, the second one's task 1 is left out and takes no number, its tasks 2 to 4 are cases 5 to 7.
     TempDir dir;
-    ConversionRequest request;
-    request.designPath = dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 4 1\n");
-    request.respondentPath = dir.Write("answers.txt", "101 1 2 3 4 1\n101 1 0 3 4 1\n");
-    request.delimiter = Delimiter::Whitespace;
-    request.answerCoding = AnswerCoding::ItemNumbers;
-    request.outputPath = dir.File("long.csv");
+    const ConversionRequest request = WorkedExampleRequest(dir, "101 1 2 3 4 1\n101 1 0 3 4 1\n");
     RecordingUi ui;
     ASSERT_TRUE(ExportStudy(ui, request).has_value());
     std::vector<std::string> caseRespondentTask;
