@@ -243,4 +243,40 @@ inline constexpr std::u16string_view kValuesMissingMany = u"%s gives no %s for %
 inline constexpr std::u16string_view kSegmentInWords = u"segment";
 inline constexpr std::u16string_view kWeightInWords = u"weight";
 
+// Making a design.
+inline constexpr std::u16string_view kDesignItemsRange = u"The number of items must be from 2 to %d.";
+inline constexpr std::u16string_view kDesignPerSetRange =
+    u"The number of items per set must be from 2 to the number of items (%d).";
+inline constexpr std::u16string_view kDesignSetsRange = u"The number of sets must be from 1 to %d.";
+inline constexpr std::u16string_view kDesignVersionsRange = u"The number of versions must be from 1 to %d.";
+inline constexpr std::u16string_view kDesignTooLarge =
+    u"The design would show %d items in all (versions times sets times items per set); with %d items at most %d "
+    u"are made.";
+inline constexpr std::u16string_view kDesignFewShowings =
+    u"With %d sets of %d, each of the %d items is shown fewer than three times per respondent.  %d sets would "
+    u"do.";
+inline constexpr std::u16string_view kDesignNotConnectable =
+    u"With %d sets of %d, a version cannot link all %d items through shared sets, so a respondent's answers "
+    u"cannot be estimated on their own.  At least %d sets would do.";
+inline constexpr std::u16string_view kDesignNotConnected =
+    u"%d of the %d versions could not be linked through shared sets.";
+// %d is how often each pair of items is shown together in a version.
+inline constexpr std::u16string_view kDesignBibdWritten =
+    u"Every version is a balanced incomplete block design: every pair of items is shown together in %d of its "
+    u"sets.";
+inline constexpr std::u16string_view kDesignBibdNoneExists =
+    u"No balanced incomplete block design of this size exists: %s  The design is as balanced as the search "
+    u"found.";
+inline constexpr std::u16string_view kDesignBibdNoneKnown =
+    u"A balanced incomplete block design of this size may exist, but none of the constructions here gives one.  "
+    u"The design is as balanced as the search found.";
+inline constexpr std::u16string_view kBibdItemsUneven =
+    u"the items cannot be shown equally often (%d sets of %d is not a multiple of %d items).";
+inline constexpr std::u16string_view kBibdPairsUneven =
+    u"the pairs cannot be shown equally often (each item is shown %d times, which is not a multiple of %d).";
+inline constexpr std::u16string_view kBibdTooFewSets = u"it would need at least as many sets as items (%d).";
+inline constexpr std::u16string_view kBibdAllItems = u"every set would show all the items.";
+inline constexpr std::u16string_view kBibdNotSquare =
+    u"with an even number of items and as many sets, %d must be a square.";
+
 }  // namespace tallyforge::messages

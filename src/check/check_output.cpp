@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/encoding.h"
+#include "check/balance_output.h"
 #include "text/json_writer.h"
 #include "text/text_ops.h"
 
@@ -175,11 +176,16 @@ std::string CheckReportText(const CheckReport& report, const ConversionRequest& 
         text += ", " + Plural(*design.itemsPerSet, "item", "items") + " per set";
     }
     text += ", " + Plural(design.items, "item", "items") + ".\n";
+    if (report.balance) {
+        text += BalanceText(*report.balance);
+    }
     const RespondentSummary& respondents = report.respondents;
-    text += "Respondents: " + std::to_string(respondents.respondents) + " read from " +
-            LineName(request.respondentPath) + VersionsLine(respondents) + ".\n";
-    text += "Answers: " + std::to_string(respondents.answersGiven) + " given, " +
-            std::to_string(respondents.answersMissing) + " missing.\n";
+    if (report.respondentsRead) {
+        text += "Respondents: " + std::to_string(respondents.respondents) + " read from " +
+                LineName(request.respondentPath) + VersionsLine(respondents) + ".\n";
+        text += "Answers: " + std::to_string(respondents.answersGiven) + " given, " +
+                std::to_string(respondents.answersMissing) + " missing.\n";
+    }
     const std::int64_t errors = Total(report.errorTotals);
     text += "Found " + Plural(errors, "error", "errors") + ", " +
             Plural(Total(report.warningTotals), "warning", "warnings") + " and " +
@@ -201,21 +207,30 @@ std::string CheckReportJson(const CheckReport& report, const ConversionRequest& 
     json.Key("items").Int(report.design.items);
     json.EndObject();
 
+    if (report.balance) {
+        json.Key("balance");
+        WriteBalanceJson(json, *report.balance);
+    }
+
     const RespondentSummary& respondents = report.respondents;
-    json.Key("respondents").BeginObject();
-    json.Key("path").String(request.respondentPath);
-    json.Key("read").Int(respondents.respondents);
-    json.Key("perVersion").BeginArray();
-    for (const auto& [version, count] : respondents.perVersion) {
-        json.BeginObject();
-        json.Key("version").Int(version);
-        json.Key("respondents").Int(count);
+    if (!report.respondentsRead) {
+        json.Key("respondents").Null();
+    } else {
+        json.Key("respondents").BeginObject();
+        json.Key("path").String(request.respondentPath);
+        json.Key("read").Int(respondents.respondents);
+        json.Key("perVersion").BeginArray();
+        for (const auto& [version, count] : respondents.perVersion) {
+            json.BeginObject();
+            json.Key("version").Int(version);
+            json.Key("respondents").Int(count);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.Key("answersGiven").Int(respondents.answersGiven);
+        json.Key("answersMissing").Int(respondents.answersMissing);
         json.EndObject();
     }
-    json.EndArray();
-    json.Key("answersGiven").Int(respondents.answersGiven);
-    json.Key("answersMissing").Int(respondents.answersMissing);
-    json.EndObject();
 
     json.Key("errors").BeginArray();
     for (const CheckError& error : report.errors) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/check_kinds.h"
+#include "design/design_balance.h"
 
 namespace tallyforge {
 
@@ -65,7 +66,9 @@ struct CheckReport : CheckFindings {
     RespondentSummary respondents;
     std::vector<CheckError> errors;  // in line order; the file-wide ones last
     std::map<CheckErrorKind, std::int64_t> errorTotals;
-    bool truncated = false;  // a cap cut a list
+    bool truncated = false;                // a cap cut a list
+    bool respondentsRead = true;           // false for a design checked on its own
+    std::optional<DesignBalance> balance;  // the design's balance
 };
 
 inline constexpr std::size_t kCheckCapPerKind = 100;

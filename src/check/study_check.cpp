@@ -21,6 +21,7 @@
 #include "convert/respondent_check.h"
 #include "convert/task_coding.h"
 #include "design/design.h"
+#include "design/design_balance.h"
 #include "design/design_loader.h"
 #include "files/file_system.h"
 #include "files/input_file.h"
@@ -317,8 +318,12 @@ std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionReque
         CheckReport report;
         report.design = Summarize(loaded.design, loaded.formatVersion);
         StudyChecker checker(request, loaded.design, report, capPerKind);
+        report.balance = MeasureBalance(loaded.design);
         RespondentLines lines;
-        RunReader(ui, ReaderKind::Other, [&] { ScanRespondents(ui, request, checker, lines); });
+        report.respondentsRead = !request.respondentPath.empty();
+        if (report.respondentsRead) {
+            RunReader(ui, ReaderKind::Other, [&] { ScanRespondents(ui, request, checker, lines); });
+        }
         checker.Finish();
         if (segments) {
             CheckRespondentFile(*segments, CheckErrorKind::WithoutSegment, lines, capPerKind, report);

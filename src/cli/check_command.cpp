@@ -43,8 +43,9 @@ Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
         program.add_subcommand("check",
                                "Reads a study as a conversion would and writes nothing: every line that would stop a\n"
                                "conversion, what a conversion accepts but is almost always a mistake, and hints about\n"
-                               "the reading options. Exit status 0 without errors, 1 with any.");
-    AddInputOptions(*check, options->study);
+                               "the reading options; and the design's balance. Without --respondents, the design\n"
+                               "alone. Exit status 0 without errors, 1 with any.");
+    AddInputOptions(*check, options->study, false);
     AddReadingOptions(*check, options->study);
     AddSegmentsAndWeightsOptions(*check, options->analysis);
     check->add_option("--format", options->format, "text (default) or json")

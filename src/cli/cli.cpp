@@ -10,6 +10,7 @@
 #include "cli/check_command.h"
 #include "cli/command.h"
 #include "cli/convert_command.h"
+#include "cli/design_command.h"
 #include "cli/export_command.h"
 #include "cli/scores_command.h"
 #include "files/output_file.h"
@@ -81,6 +82,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         AddCheckCommand(program, streams),
         AddScoresCommand(program, streams),
         AddExportCommand(program, streams),
+        AddDesignCommand(program, streams),
     };
     for (const Command& command : commands) {
         // With a subcommand, the options of the form without one are neither required nor allowed.

@@ -53,14 +53,14 @@ const CLI::Validator& NonEmptyPath() {
     return validator;
 }
 
-void AddInputOptions(CLI::App& command, StudyOptions& options) {
+void AddInputOptions(CLI::App& command, StudyOptions& options, bool respondentsRequired) {
     command
         .add_option("--design", options.design, "the design file (version 1, or version 2 with a Version,Set header)")
         ->required()
         ->check(NonEmptyPath())
         ->type_name("PATH");
     command.add_option("--respondents", options.respondents, "the respondent answer file, one respondent per line")
-        ->required()
+        ->required(respondentsRequired)
         ->check(NonEmptyPath())
         ->type_name("PATH");
 }

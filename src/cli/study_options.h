@@ -33,8 +33,9 @@ struct StudyOptions {
 // A path option's value names a file: an empty one names none.
 const CLI::Validator& NonEmptyPath();
 
-// Adds --design and --respondents.
-void AddInputOptions(CLI::App& command, StudyOptions& options);
+// Adds --design and --respondents; the design is required, the respondents unless the command can do
+// without them.
+void AddInputOptions(CLI::App& command, StudyOptions& options, bool respondentsRequired = true);
 // Adds --output: the file to write, or, where standardOutput allows it, "-" for the standard output.
 // Returns the option, for the caller to mark it required.
 CLI::Option* AddOutputOption(CLI::App& command, StudyOptions& options, const std::string& description,

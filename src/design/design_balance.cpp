@@ -1,0 +1,250 @@
+#include "design/design_balance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numeric>
+
+namespace tallyforge {
+
+namespace {
+
+// The spread over `cells` cells of counts given as one key per occurrence; keys sorted in place.
+CountSpread SpreadOfKeys(std::vector<std::uint64_t>& keys, std::int64_t cells) {
+    CountSpread spread;
+    if (cells <= 0) {
+        return spread;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::int64_t distinct = 0;
+    std::int64_t smallest = 0;
+    std::int64_t largest = 0;
+    double sumSquares = 0;
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t j = i;
+        while (j < keys.size() && keys[j] == keys[i]) {
+            ++j;
+        }
+        const auto count = static_cast<std::int64_t>(j - i);
+        smallest = distinct == 0 ? count : std::min(smallest, count);
+        largest = std::max(largest, count);
+        sumSquares += static_cast<double>(count) * static_cast<double>(count);
+        ++distinct;
+        i = j;
+    }
+    spread.min = distinct < cells ? 0 : smallest;
+    spread.max = largest;
+    const double n = static_cast<double>(cells);
+    spread.mean = static_cast<double>(keys.size()) / n;
+    spread.sd = std::sqrt(std::max(0.0, sumSquares / n - spread.mean * spread.mean));
+    return spread;
+}
+
+// The weight of one pair of positions of a set of m items in the information matrix: the best choice at zero
+// utilities gives 1/m^2, the worst among the other m-1 gives (m-2)/(m (m-1)^2) on average over the best.
+double PairWeight(std::int64_t m) {
+    const auto size = static_cast<double>(m);
+    return 1 / (size * size) + (size - 2) / (size * (size - 1) * (size - 1));
+}
+
+class UnionFind {
+public:
+    explicit UnionFind(std::int32_t n) : parent(static_cast<std::size_t>(n)) {
+        std::iota(parent.begin(), parent.end(), 0);
+    }
+    std::int32_t Find(std::int32_t x) {
+        while (parent[static_cast<std::size_t>(x)] != x) {
+            parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+            x = parent[static_cast<std::size_t>(x)];
+        }
+        return x;
+    }
+    bool Join(std::int32_t a, std::int32_t b) {
+        a = Find(a);
+        b = Find(b);
+        if (a == b) {
+            return false;
+        }
+        parent[static_cast<std::size_t>(a)] = b;
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t> parent;
+};
+
+// The sets of a group as 0-based item numbers, -1 for an item outside 1..n.
+using Sets = std::vector<std::vector<std::int32_t>>;
+
+BalanceCounts Measure(std::int32_t n, std::int32_t positions, const Sets& sets, bool withEfficiency) {
+    BalanceCounts counts;
+    std::vector<std::uint64_t> oneWay;
+    std::vector<std::uint64_t> pairs;
+    std::vector<std::uint64_t> itemPositions;
+    std::int64_t pairPlaces = 0;
+    for (const std::vector<std::int32_t>& set : sets) {
+        pairPlaces += static_cast<std::int64_t>(set.size()) * static_cast<std::int64_t>(set.size() - 1) / 2;
+    }
+    const bool dense = n <= kBalanceItemLimit && pairPlaces <= kBalancePairLimit;
+    bool blocksOk = !sets.empty();
+    for (const std::vector<std::int32_t>& set : sets) {
+        blocksOk = blocksOk && set.size() == sets.front().size();
+        for (std::size_t a = 0; a < set.size(); ++a) {
+            const std::int32_t item = set[a];
+            if (item < 0) {
+                blocksOk = false;
+                continue;
+            }
+            oneWay.push_back(static_cast<std::uint64_t>(item));
+            if (!dense) {
+                continue;
+            }
+            itemPositions.push_back(static_cast<std::uint64_t>(item) * static_cast<std::uint64_t>(positions) + a);
+            for (std::size_t b = a + 1; b < set.size(); ++b) {
+                const std::int32_t other = set[b];
+                if (other == item) {
+                    blocksOk = false;
+                } else if (other >= 0) {
+                    const auto low = static_cast<std::uint64_t>(std::min(item, other));
+                    const auto high = static_cast<std::uint64_t>(std::max(item, other));
+                    pairs.push_back(low * static_cast<std::uint64_t>(n) + high);
+                }
+            }
+        }
+    }
+    const std::size_t shown = [&] {
+        std::vector<std::uint64_t> items(oneWay);
+        std::sort(items.begin(), items.end());
+        return static_cast<std::size_t>(std::unique(items.begin(), items.end()) - items.begin());
+    }();
+    counts.oneWay = SpreadOfKeys(oneWay, n);
+    if (!dense) {
+        return counts;
+    }
+    const std::int64_t n64 = n;
+    counts.pairs = SpreadOfKeys(pairs, n64 * (n64 - 1) / 2);
+    counts.positions = SpreadOfKeys(itemPositions, n64 * positions);
+    if (n >= 1 && shown == static_cast<std::size_t>(n)) {
+        UnionFind components(n);
+        std::int32_t joined = 0;
+        // Each set links its items to its first one in range.
+        for (const std::vector<std::int32_t>& set : sets) {
+            const auto first = std::find_if(set.begin(), set.end(), [](std::int32_t item) { return item >= 0; });
+            for (auto other = first; first != set.end() && other != set.end(); ++other) {
+                if (*other >= 0 && components.Join(*first, *other)) {
+                    ++joined;
+                }
+            }
+        }
+        counts.connected = joined == n - 1;
+    }
+    const auto k = static_cast<std::int32_t>(sets.empty() ? 0 : sets.front().size());
+    counts.bibd = blocksOk && k >= 2 && k < n && counts.oneWay.min == counts.oneWay.max &&
+                  counts.pairs.min == counts.pairs.max && counts.pairs.min >= 1;
+    if (withEfficiency && n >= 2 && n <= kDEfficiencyItemLimit) {
+        counts.dEfficiency = DEfficiency(n, sets);
+    }
+    return counts;
+}
+
+// The version's sets as Measure takes them.
+void AppendSets(const DesignVersion& version, std::int32_t n, Sets& sets) {
+    for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+        const DesignSet& set = version.GetSet(s);
+        std::vector<std::int32_t> items(static_cast<std::size_t>(set.GetSize()));
+        for (std::int32_t p = 0; p < set.GetSize(); ++p) {
+            const std::int32_t item = set.ItemAt(p);
+            items[static_cast<std::size_t>(p)] = item >= 1 && item <= n ? item - 1 : -1;
+        }
+        sets.push_back(std::move(items));
+    }
+}
+
+}  // namespace
+
+double DEfficiency(std::int32_t n, const std::vector<std::vector<std::int32_t>>& sets) {
+    if (n < 2) {
+        return 0;
+    }
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<double> laplacian(size * size, 0.0);
+    double trace = 0;
+    for (const std::vector<std::int32_t>& set : sets) {
+        if (set.size() < 2) {
+            continue;
+        }
+        const double weight = PairWeight(static_cast<std::int64_t>(set.size()));
+        trace += weight * static_cast<double>(set.size() * (set.size() - 1));
+        for (std::size_t a = 0; a < set.size(); ++a) {
+            for (std::size_t b = a + 1; b < set.size(); ++b) {
+                const std::int32_t i = set[a];
+                const std::int32_t j = set[b];
+                if (i < 0 || j < 0 || i == j) {
+                    continue;
+                }
+                const auto ui = static_cast<std::size_t>(i);
+                const auto uj = static_cast<std::size_t>(j);
+                laplacian[ui * size + ui] += weight;
+                laplacian[uj * size + uj] += weight;
+                laplacian[ui * size + uj] -= weight;
+                laplacian[uj * size + ui] -= weight;
+            }
+        }
+    }
+    if (trace <= 0) {
+        return 0;
+    }
+    // The product of the non-zero eigenvalues is n times the determinant of the matrix without its last row and
+    // column (the matrix-tree theorem); Cholesky gives that determinant, and fails when the items are not
+    // connected.
+    const std::size_t m = size - 1;
+    double logDet = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        double diagonal = laplacian[j * size + j];
+        for (std::size_t k = 0; k < j; ++k) {
+            diagonal -= laplacian[j * size + k] * laplacian[j * size + k];
+        }
+        if (!(diagonal > 1e-9 * trace / static_cast<double>(size))) {
+            return 0;
+        }
+        const double root = std::sqrt(diagonal);
+        laplacian[j * size + j] = root;
+        logDet += std::log(root) * 2;
+        for (std::size_t i = j + 1; i < m; ++i) {
+            double value = laplacian[i * size + j];
+            for (std::size_t k = 0; k < j; ++k) {
+                value -= laplacian[i * size + k] * laplacian[j * size + k];
+            }
+            laplacian[i * size + j] = value / root;
+        }
+    }
+    const double p = static_cast<double>(m);
+    const double ideal = trace / p;  // every non-zero eigenvalue of a BIBD of the same sets
+    return std::exp((std::log(static_cast<double>(n)) + logDet) / p) / ideal;
+}
+
+DesignBalance MeasureBalance(const Design& design) {
+    DesignBalance balance;
+    std::int32_t positions = 0;
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        balance.items = std::max(balance.items, design.VersionAt(v).GetNumItems());
+        positions = std::max(positions, design.VersionAt(v).GetItemsPerSet());
+    }
+    const std::int32_t n = balance.items;
+    const double cube = static_cast<double>(n) * n * n;
+    const bool perVersionEfficiency = cube * design.GetVersionCount() <= kDEfficiencyWork;
+    Sets all;
+    for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
+        const DesignVersion& version = design.VersionAt(v);
+        Sets sets;
+        AppendSets(version, n, sets);
+        VersionBalance entry{version.GetNumber(), Measure(n, positions, sets, perVersionEfficiency)};
+        balance.connectedVersions += entry.counts.connected ? 1 : 0;
+        balance.perVersion.push_back(std::move(entry));
+        std::move(sets.begin(), sets.end(), std::back_inserter(all));
+    }
+    balance.overall = Measure(n, positions, all, true);
+    return balance;
+}
+
+}  // namespace tallyforge

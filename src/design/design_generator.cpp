@@ -1,0 +1,1021 @@
+#include "design/design_generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <tuple>
+#include <utility>
+
+#include "base/messages.h"
+#include "text/text_ops.h"
+
+namespace tallyforge {
+
+namespace {
+
+using Blocks = std::vector<std::vector<std::int32_t>>;
+
+// xoshiro256** seeded by splitmix64, with its own bounded draw: the standard library's distributions differ
+// between implementations, and the same seed must give the same bytes everywhere.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) {
+        for (std::uint64_t& word : state) {
+            seed += 0x9e3779b97f4a7c15ULL;
+            std::uint64_t z = seed;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+            word = z ^ (z >> 31);
+        }
+    }
+    std::uint64_t Next() {
+        const std::uint64_t result = Rotate(state[1] * 5, 7) * 9;
+        const std::uint64_t t = state[1] << 17;
+        state[2] ^= state[0];
+        state[3] ^= state[1];
+        state[1] ^= state[2];
+        state[0] ^= state[3];
+        state[2] ^= t;
+        state[3] = Rotate(state[3], 45);
+        return result;
+    }
+    // Uniform in 0..n-1, n >= 1.
+    std::int32_t Below(std::int64_t n) {
+        const auto bound = static_cast<std::uint64_t>(n);
+        const std::uint64_t limit = ~std::uint64_t{0} - (~std::uint64_t{0} % bound);
+        std::uint64_t value = Next();
+        while (value >= limit) {
+            value = Next();
+        }
+        return static_cast<std::int32_t>(value % bound);
+    }
+    template <class T>
+    void Shuffle(std::vector<T>& values) {
+        for (std::size_t i = values.size(); i > 1; --i) {
+            std::swap(values[i - 1], values[static_cast<std::size_t>(Below(static_cast<std::int64_t>(i)))]);
+        }
+    }
+
+private:
+    static std::uint64_t Rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    std::array<std::uint64_t, 4> state{};
+};
+
+// ---- Finite fields and the planes over them ----
+
+// GF(p^e) with elements 0..q-1 as polynomials over GF(p) of degree below e, written in base p.
+class GaloisField {
+public:
+    // None when q is not a prime power.
+    static std::optional<GaloisField> Of(std::int32_t q) {
+        if (q < 2) {
+            return std::nullopt;
+        }
+        std::int32_t p = 2;
+        while (q % p != 0) {
+            ++p;
+        }
+        std::int32_t e = 0;
+        for (std::int32_t rest = q; rest > 1; rest /= p) {
+            if (rest % p != 0) {
+                return std::nullopt;
+            }
+            ++e;
+        }
+        GaloisField field(q, p, e);
+        if (!field.FindModulus()) {
+            return std::nullopt;
+        }
+        field.BuildTables();
+        return field;
+    }
+    std::int32_t Add(std::int32_t a, std::int32_t b) const { return add[Index(a, b)]; }
+    std::int32_t Mul(std::int32_t a, std::int32_t b) const { return mul[Index(a, b)]; }
+
+private:
+    GaloisField(std::int32_t size, std::int32_t prime, std::int32_t degree) : q(size), p(prime), e(degree) {}
+    std::size_t Index(std::int32_t a, std::int32_t b) const {
+        return static_cast<std::size_t>(a) * static_cast<std::size_t>(q) + static_cast<std::size_t>(b);
+    }
+    std::vector<std::int32_t> Digits(std::int32_t a) const {
+        std::vector<std::int32_t> digits(static_cast<std::size_t>(e));
+        for (auto& digit : digits) {
+            digit = a % p;
+            a /= p;
+        }
+        return digits;
+    }
+    std::int32_t FromDigits(const std::vector<std::int32_t>& digits) const {
+        std::int32_t value = 0;
+        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+            value = value * p + *it;
+        }
+        return value;
+    }
+    // The product of two polynomials, reduced by the monic modulus of degree e.
+    std::int32_t PolyMul(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& reduceBy) const {
+        const std::vector<std::int32_t> x = Digits(a);
+        const std::vector<std::int32_t> y = Digits(b);
+        std::vector<std::int32_t> product(static_cast<std::size_t>(2 * e), 0);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            for (std::size_t j = 0; j < y.size(); ++j) {
+                product[i + j] = (product[i + j] + x[i] * y[j]) % p;
+            }
+        }
+        for (std::size_t d = product.size(); d-- > static_cast<std::size_t>(e);) {
+            const std::int32_t c = product[d];
+            if (c == 0) {
+                continue;
+            }
+            for (std::size_t i = 0; i < static_cast<std::size_t>(e); ++i) {
+                const std::size_t at = d - static_cast<std::size_t>(e) + i;
+                product[at] = ((product[at] - c * reduceBy[i]) % p + p) % p;
+            }
+            product[d] = 0;
+        }
+        product.resize(static_cast<std::size_t>(e));
+        return FromDigits(product);
+    }
+    // A modulus under which every non-zero element has an inverse: an irreducible polynomial.
+    bool FindModulus() {
+        for (std::int32_t low = 0; low < q; ++low) {
+            modulus = Digits(low);
+            bool field = true;
+            for (std::int32_t a = 1; a < q && field; ++a) {
+                bool inverse = false;
+                for (std::int32_t b = 1; b < q && !inverse; ++b) {
+                    inverse = PolyMul(a, b, modulus) == 1;
+                }
+                field = inverse;
+            }
+            if (field) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void BuildTables() {
+        add.resize(static_cast<std::size_t>(q) * static_cast<std::size_t>(q));
+        mul.resize(add.size());
+        for (std::int32_t a = 0; a < q; ++a) {
+            for (std::int32_t b = 0; b < q; ++b) {
+                std::vector<std::int32_t> x = Digits(a);
+                const std::vector<std::int32_t> y = Digits(b);
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    x[i] = (x[i] + y[i]) % p;
+                }
+                add[Index(a, b)] = FromDigits(x);
+                mul[Index(a, b)] = PolyMul(a, b, modulus);
+            }
+        }
+    }
+
+    std::int32_t q, p, e;
+    std::vector<std::int32_t> modulus;
+    std::vector<std::int32_t> add, mul;
+};
+
+// The lines of the affine plane over GF(q): q^2 points (x, y) as x q + y; the lines y = m x + c and x = c.
+Blocks AffinePlane(const GaloisField& field, std::int32_t q) {
+    Blocks lines;
+    for (std::int32_t m = 0; m < q; ++m) {
+        for (std::int32_t c = 0; c < q; ++c) {
+            std::vector<std::int32_t> line;
+            for (std::int32_t x = 0; x < q; ++x) {
+                line.push_back(x * q + field.Add(field.Mul(m, x), c));
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+    for (std::int32_t c = 0; c < q; ++c) {
+        std::vector<std::int32_t> line;
+        for (std::int32_t y = 0; y < q; ++y) {
+            line.push_back(c * q + y);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The lines of the projective plane over GF(q): the points are the q^2 + q + 1 directions of GF(q)^3, each
+// written with its first non-zero coordinate 1; a line is the points orthogonal to one of them.
+Blocks ProjectivePlane(const GaloisField& field, std::int32_t q) {
+    std::vector<std::array<std::int32_t, 3>> points;
+    for (std::int32_t b = 0; b < q; ++b) {
+        for (std::int32_t c = 0; c < q; ++c) {
+            points.push_back({1, b, c});
+        }
+    }
+    for (std::int32_t c = 0; c < q; ++c) {
+        points.push_back({0, 1, c});
+    }
+    points.push_back({0, 0, 1});
+    Blocks lines;
+    for (const auto& normal : points) {
+        std::vector<std::int32_t> line;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            std::int32_t dot = 0;
+            for (std::size_t j = 0; j < 3; ++j) {
+                dot = field.Add(dot, field.Mul(normal[j], points[i][j]));
+            }
+            if (dot == 0) {
+                line.push_back(static_cast<std::int32_t>(i));
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// ---- Cyclic difference families ----
+
+// t base blocks of k elements of Z_n, each holding 0, whose differences cover every non-zero residue exactly
+// lambda times; searched depth first within a bounded number of steps.
+class DifferenceFamilySearch {
+public:
+    DifferenceFamilySearch(std::int32_t n, std::int32_t k, std::int32_t t, std::int32_t times)
+        : v(n),
+          size(k),
+          blocks(static_cast<std::size_t>(t)),
+          lambda(times),
+          differences(static_cast<std::size_t>(n), 0) {}
+
+    std::optional<Blocks> Run() {
+        for (auto& block : blocks) {
+            block.reserve(static_cast<std::size_t>(size));
+        }
+        blocks[0].push_back(0);
+        if (Place(0, 1)) {
+            return blocks;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::int64_t kStepLimit = 400000;
+
+    bool Fits(std::size_t b, std::int32_t x, bool add) {
+        bool ok = true;
+        for (const std::int32_t y : blocks[b]) {
+            for (const std::int32_t d : {(x - y + v) % v, (y - x + v) % v}) {
+                auto& count = differences[static_cast<std::size_t>(d)];
+                count += add ? 1 : -1;
+                ok = ok && count <= lambda;
+            }
+        }
+        return ok;
+    }
+    bool Place(std::size_t b, std::int32_t from) {
+        if (++steps > kStepLimit) {
+            return false;
+        }
+        if (static_cast<std::int32_t>(blocks[b].size()) == size) {
+            if (b + 1 == blocks.size()) {
+                return true;
+            }
+            blocks[b + 1].push_back(0);
+            // Base blocks in increasing order of their second element, which cuts symmetric repeats.
+            const std::int32_t next = blocks[b].size() > 1 ? blocks[b][1] : 1;
+            if (Place(b + 1, next)) {
+                return true;
+            }
+            blocks[b + 1].pop_back();
+            return false;
+        }
+        const std::int32_t need = size - static_cast<std::int32_t>(blocks[b].size());
+        for (std::int32_t x = from; x <= v - need; ++x) {
+            const bool ok = Fits(b, x, true);
+            if (ok) {
+                blocks[b].push_back(x);
+                if (Place(b, x + 1)) {
+                    return true;
+                }
+                blocks[b].pop_back();
+            }
+            Fits(b, x, false);
+            if (steps > kStepLimit) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    std::int32_t v, size;
+    Blocks blocks;
+    std::int32_t lambda;
+    std::vector<std::int32_t> differences;
+    std::int64_t steps = 0;
+};
+
+Blocks Develop(const Blocks& base, std::int32_t n) {
+    Blocks blocks;
+    for (const auto& block : base) {
+        for (std::int32_t shift = 0; shift < n; ++shift) {
+            std::vector<std::int32_t> moved;
+            for (const std::int32_t x : block) {
+                moved.push_back((x + shift) % n);
+            }
+            blocks.push_back(std::move(moved));
+        }
+    }
+    return blocks;
+}
+
+std::int64_t Binomial(std::int32_t n, std::int32_t k, std::int64_t cap) {
+    std::int64_t value = 1;
+    for (std::int32_t i = 1; i <= k; ++i) {
+        value = value * (n - k + i) / i;
+        if (value > cap) {
+            return cap + 1;
+        }
+    }
+    return value;
+}
+
+Blocks AllSubsets(std::int32_t n, std::int32_t k) {
+    Blocks blocks;
+    std::vector<std::int32_t> subset(static_cast<std::size_t>(k));
+    std::iota(subset.begin(), subset.end(), 0);
+    for (;;) {
+        blocks.push_back(subset);
+        std::int32_t i = k - 1;
+        while (i >= 0 && subset[static_cast<std::size_t>(i)] == n - k + i) {
+            --i;
+        }
+        if (i < 0) {
+            return blocks;
+        }
+        ++subset[static_cast<std::size_t>(i)];
+        for (std::int32_t j = i + 1; j < k; ++j) {
+            subset[static_cast<std::size_t>(j)] = subset[static_cast<std::size_t>(j - 1)] + 1;
+        }
+    }
+}
+
+Blocks KnownBibdDirect(std::int32_t n, std::int32_t k, std::int32_t sets) {
+    if (k < 2 || k >= n || sets < n) {
+        return {};
+    }
+    // The planes: q + 1 of q^2 + q + 1 items, and q of q^2.
+    for (std::int32_t q = 2; q * q <= n; ++q) {
+        const std::optional<GaloisField> field = GaloisField::Of(q);
+        if (!field) {
+            continue;
+        }
+        if (n == q * q + q + 1 && k == q + 1 && sets % n == 0) {
+            return ProjectivePlane(*field, q);
+        }
+        if (n == q * q && k == q && sets % (q * q + q) == 0) {
+            return AffinePlane(*field, q);
+        }
+    }
+    // Cyclic: t base blocks give t n blocks and lambda = t k (k - 1) / (n - 1).
+    const std::int64_t pairsPerBlock = static_cast<std::int64_t>(k) * (k - 1);
+    for (std::int32_t t = 1; static_cast<std::int64_t>(t) * n <= sets && t <= 4; ++t) {
+        if (sets % (t * n) != 0 || (t * pairsPerBlock) % (n - 1) != 0) {
+            continue;
+        }
+        const auto lambda = static_cast<std::int32_t>(t * pairsPerBlock / (n - 1));
+        if (std::optional<Blocks> base = DifferenceFamilySearch(n, k, t, lambda).Run()) {
+            return Develop(*base, n);
+        }
+    }
+    const std::int64_t subsets = Binomial(n, k, sets);
+    if (subsets <= sets && sets % subsets == 0) {
+        return AllSubsets(n, k);
+    }
+    return {};
+}
+
+// ---- Positions ----
+
+// Puts the items of each set in an order such that every item is in every position equally often within 1:
+// the sets and the items (each split into groups of at most k of its appearances) form a bipartite graph of
+// largest degree k, whose edges k colours cover so that no two edges at a node share one (Konig).
+void ArrangePositions(std::vector<std::vector<std::int32_t>>& sets, std::int32_t n, std::int32_t k) {
+    const std::size_t s = sets.size();
+    const auto width = static_cast<std::size_t>(k);
+    std::vector<std::int32_t> seen(static_cast<std::size_t>(n), 0);
+    std::vector<std::int32_t> firstNode(static_cast<std::size_t>(n), -1);
+    // The item node of every place of every set.
+    std::vector<std::vector<std::int32_t>> nodeOf(s, std::vector<std::int32_t>(width));
+    std::int32_t nodes = 0;
+    for (std::size_t i = 0; i < s; ++i) {
+        for (std::size_t p = 0; p < width; ++p) {
+            const auto item = static_cast<std::size_t>(sets[i][p]);
+            if (seen[item] % k == 0) {
+                firstNode[item] = nodes++;
+            }
+            ++seen[item];
+            nodeOf[i][p] = firstNode[item];
+        }
+    }
+    // colourAt[node][colour]: the node at the other end of the edge of that colour, or -1.
+    std::vector<std::int32_t> leftAt(s * width, -1);
+    std::vector<std::int32_t> rightAt(static_cast<std::size_t>(nodes) * width, -1);
+    auto left = [&](std::size_t node, std::int32_t c) -> std::int32_t& {
+        return leftAt[node * width + static_cast<std::size_t>(c)];
+    };
+    auto right = [&](std::size_t node, std::int32_t c) -> std::int32_t& {
+        return rightAt[node * width + static_cast<std::size_t>(c)];
+    };
+    for (std::size_t i = 0; i < s; ++i) {
+        for (std::size_t p = 0; p < width; ++p) {
+            const auto v = static_cast<std::size_t>(nodeOf[i][p]);
+            std::int32_t a = 0;
+            while (left(i, a) >= 0) {
+                ++a;
+            }
+            std::int32_t b = 0;
+            while (right(v, b) >= 0) {
+                ++b;
+            }
+            if (right(v, a) >= 0) {
+                // Swap colours a and b along the path from v that alternates a, b, a, ...; it cannot reach i.
+                std::vector<std::pair<std::size_t, std::size_t>> path;  // (set, item node) edges, colour a first
+                std::size_t at = v;
+                std::int32_t colour = a;
+                bool onRight = true;
+                for (;;) {
+                    const std::int32_t next = onRight ? right(at, colour) : left(at, colour);
+                    if (next < 0) {
+                        break;
+                    }
+                    const auto other = static_cast<std::size_t>(next);
+                    path.emplace_back(onRight ? other : at, onRight ? at : other);
+                    at = other;
+                    onRight = !onRight;
+                    colour = colour == a ? b : a;
+                }
+                for (std::size_t e = 0; e < path.size(); ++e) {
+                    const std::int32_t old = e % 2 == 0 ? a : b;
+                    left(path[e].first, old) = -1;
+                    right(path[e].second, old) = -1;
+                }
+                for (std::size_t e = 0; e < path.size(); ++e) {
+                    const std::int32_t now = e % 2 == 0 ? b : a;
+                    left(path[e].first, now) = static_cast<std::int32_t>(path[e].second);
+                    right(path[e].second, now) = static_cast<std::int32_t>(path[e].first);
+                }
+            }
+            left(i, a) = static_cast<std::int32_t>(v);
+            right(v, a) = static_cast<std::int32_t>(i);
+        }
+    }
+    // Each set's item node per colour, back to items: an item's nodes are distinct in a set.
+    for (std::size_t i = 0; i < s; ++i) {
+        std::vector<std::int32_t> ordered(width);
+        for (std::size_t c = 0; c < width; ++c) {
+            const std::int32_t node = left(i, static_cast<std::int32_t>(c));
+            const auto place =
+                static_cast<std::size_t>(std::find(nodeOf[i].begin(), nodeOf[i].end(), node) - nodeOf[i].begin());
+            ordered[c] = sets[i][place];
+        }
+        sets[i] = std::move(ordered);
+    }
+}
+
+// ---- The search for a version ----
+
+// Pair counts of the version and of all versions so far, dense over the items.
+class PairCounts {
+public:
+    explicit PairCounts(std::int32_t n) : size(static_cast<std::size_t>(n)), counts(size * size, 0) {}
+    std::int32_t& At(std::int32_t a, std::int32_t b) {
+        return counts[static_cast<std::size_t>(a) * size + static_cast<std::size_t>(b)];
+    }
+    void Change(std::int32_t a, std::int32_t b, std::int32_t by) {
+        At(a, b) += by;
+        At(b, a) += by;
+    }
+    void Clear() { std::fill(counts.begin(), counts.end(), 0); }
+
+private:
+    std::size_t size;
+    std::vector<std::int32_t> counts;
+};
+
+class VersionSearch {
+public:
+    VersionSearch(const DesignRequest& req, Random& rng, PairCounts& all, std::vector<std::int64_t>& allShown)
+        : request(req),
+          random(rng),
+          overall(all),
+          overallShown(allShown),
+          version(req.items),
+          addCost(static_cast<std::size_t>(req.items), 0) {
+        // The swaps of all versions together stay within a bound, whatever the size.
+        constexpr double kSwapWork = 4e8;
+        const double perVersion = kSwapWork / (static_cast<double>(req.versions) * req.perSet);
+        swapTries = static_cast<std::int64_t>(
+            std::min(40.0 * static_cast<double>(req.sets) * req.perSet, std::max(perVersion, 0.0)));
+    }
+
+    Blocks Make();
+    // Swaps once more in a version made earlier, now that all versions' pairs are counted.
+    void Polish(Blocks& sets);
+
+private:
+    // A version's own balance comes first: a respondent sees only it.
+    static constexpr std::int64_t kVersionWeight = 16;
+    // The change in cost, the sum of squares of the pair counts (the version's weighted), of one more (by = 1)
+    // or one fewer (by = -1) showing of a pair; applied to the counts.
+    std::int64_t ChangePair(std::int32_t a, std::int32_t b, std::int32_t by) {
+        const std::int64_t c = version.At(a, b);
+        const std::int64_t total = overall.At(a, b);
+        const std::int64_t delta =
+            by > 0 ? kVersionWeight * (2 * c + 1) + (2 * total + 1) : kVersionWeight * (1 - 2 * c) + (1 - 2 * total);
+        version.Change(a, b, by);
+        overall.Change(a, b, by);
+        return delta;
+    }
+    std::int64_t ReplaceInSet(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item) {
+        std::int64_t delta = 0;
+        const std::int32_t old = set[place];
+        for (std::size_t p = 0; p < set.size(); ++p) {
+            if (p != place) {
+                delta += ChangePair(old, set[p], -1);
+                delta += ChangePair(item, set[p], 1);
+            }
+        }
+        set[place] = item;
+        return delta;
+    }
+    std::vector<std::int32_t> Copies();
+    // An item joins the set: the cost of every other item grows by its pairs with it; the item itself is
+    // marked taken (a negative cost).
+    void AddToCosts(std::int32_t item) {
+        for (std::int32_t other = 0; other < request.items; ++other) {
+            addCost[static_cast<std::size_t>(other)] +=
+                kVersionWeight * version.At(item, other) + overall.At(item, other);
+        }
+        addCost[static_cast<std::size_t>(item)] = std::numeric_limits<std::int64_t>::min() / 2;
+    }
+    Blocks Fill(std::vector<std::int32_t> copies);
+    void Improve(Blocks& sets);
+    // Whether all items are linked; leaves each item's group in `component`.
+    bool Connected(const Blocks& sets);
+    void Connect(Blocks& sets);
+
+    const DesignRequest& request;
+    Random& random;
+    PairCounts& overall;
+    std::vector<std::int64_t>& overallShown;
+    PairCounts version;
+    std::int64_t swapTries = 0;
+    std::vector<std::int64_t> addCost;
+    std::vector<std::int32_t> component;
+};
+
+// How often each item is shown in the version: all equally, within 1, and the extra showings to the items
+// shown least over the versions so far.
+std::vector<std::int32_t> VersionSearch::Copies() {
+    const std::int64_t places = static_cast<std::int64_t>(request.sets) * request.perSet;
+    const auto base = static_cast<std::int32_t>(places / request.items);
+    const auto extra = static_cast<std::int32_t>(places % request.items);
+    std::vector<std::int32_t> order(static_cast<std::size_t>(request.items));
+    std::iota(order.begin(), order.end(), 0);
+    random.Shuffle(order);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return overallShown[static_cast<std::size_t>(a)] < overallShown[static_cast<std::size_t>(b)];
+    });
+    std::vector<std::int32_t> copies(static_cast<std::size_t>(request.items), base);
+    for (std::int32_t i = 0; i < extra; ++i) {
+        ++copies[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    }
+    return copies;
+}
+
+// Set by set, each place the item that adds the least pair cost; an item with as many copies left as sets
+// left goes in first, so that no set ever has to show an item twice.
+Blocks VersionSearch::Fill(std::vector<std::int32_t> copies) {
+    const std::int32_t k = request.perSet;
+    Blocks sets;
+    std::vector<std::int32_t> candidates;
+    for (std::int32_t s = 0; s < request.sets; ++s) {
+        const std::int32_t setsLeft = request.sets - s;
+        std::vector<std::int32_t> set;
+        for (std::int32_t item = 0; item < request.items; ++item) {
+            if (copies[static_cast<std::size_t>(item)] >= setsLeft) {
+                set.push_back(item);
+            }
+        }
+        for (std::size_t a = 0; a < set.size(); ++a) {
+            for (std::size_t b = 0; b < a; ++b) {
+                ChangePair(set[a], set[b], 1);
+            }
+        }
+        // The pair cost each item would add to the set, kept up to date as the set grows.
+        std::fill(addCost.begin(), addCost.end(), 0);
+        for (const std::int32_t item : set) {
+            AddToCosts(item);
+        }
+        while (static_cast<std::int32_t>(set.size()) < k) {
+            std::int64_t best = 0;
+            candidates.clear();
+            for (std::int32_t item = 0; item < request.items; ++item) {
+                const auto at = static_cast<std::size_t>(item);
+                if (copies[at] == 0 || addCost[at] < 0) {
+                    continue;
+                }
+                // Items with more copies left go first among equals, which keeps the last sets free.
+                const std::int64_t cost = addCost[at] * (request.sets + 1) - copies[at];
+                if (candidates.empty() || cost < best) {
+                    candidates.assign(1, item);
+                    best = cost;
+                } else if (cost == best) {
+                    candidates.push_back(item);
+                }
+            }
+            const std::int32_t chosen =
+                candidates[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(candidates.size())))];
+            for (const std::int32_t other : set) {
+                ChangePair(chosen, other, 1);
+            }
+            set.push_back(chosen);
+            AddToCosts(chosen);
+        }
+        for (const std::int32_t item : set) {
+            --copies[static_cast<std::size_t>(item)];
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+// Swaps of two items between two sets, kept when they do not raise the pair cost.
+void VersionSearch::Improve(Blocks& sets) {
+    if (sets.size() < 2) {
+        return;
+    }
+    const std::int64_t tries = swapTries;
+    const auto s = static_cast<std::int64_t>(sets.size());
+    for (std::int64_t t = 0; t < tries; ++t) {
+        const auto a = static_cast<std::size_t>(random.Below(s));
+        const auto b = static_cast<std::size_t>(random.Below(s));
+        if (a == b) {
+            continue;
+        }
+        const auto pa = static_cast<std::size_t>(random.Below(request.perSet));
+        const auto pb = static_cast<std::size_t>(random.Below(request.perSet));
+        const std::int32_t x = sets[a][pa];
+        const std::int32_t y = sets[b][pb];
+        if (x == y || std::find(sets[a].begin(), sets[a].end(), y) != sets[a].end() ||
+            std::find(sets[b].begin(), sets[b].end(), x) != sets[b].end()) {
+            continue;
+        }
+        const std::int64_t delta = ReplaceInSet(sets[a], pa, y) + ReplaceInSet(sets[b], pb, x);
+        if (delta > 0) {
+            ReplaceInSet(sets[b], pb, y);
+            ReplaceInSet(sets[a], pa, x);
+        }
+    }
+}
+
+bool VersionSearch::Connected(const Blocks& sets) {
+    std::vector<std::int32_t>& parent = component;
+    parent.resize(static_cast<std::size_t>(request.items));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](std::int32_t x) {
+        while (parent[static_cast<std::size_t>(x)] != x) {
+            x = parent[static_cast<std::size_t>(x)] =
+                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+        }
+        return x;
+    };
+    std::int32_t joined = 0;
+    for (const auto& set : sets) {
+        for (std::size_t p = 1; p < set.size(); ++p) {
+            const std::int32_t a = find(set[0]);
+            const std::int32_t b = find(set[p]);
+            if (a != b) {
+                parent[static_cast<std::size_t>(a)] = b;
+                ++joined;
+            }
+        }
+    }
+    for (std::int32_t item = 0; item < request.items; ++item) {
+        parent[static_cast<std::size_t>(item)] = find(item);
+    }
+    return joined == request.items - 1;
+}
+
+// Swaps between sets of different groups of linked items until all are linked, when the size allows it:
+// of a few swaps tried, the one that adds the least pair cost.
+void VersionSearch::Connect(Blocks& sets) {
+    const std::int64_t places = static_cast<std::int64_t>(request.sets) * request.perSet;
+    if (places < request.items || static_cast<std::int64_t>(request.sets) * (request.perSet - 1) < request.items - 1) {
+        return;
+    }
+    const auto s = static_cast<std::int64_t>(sets.size());
+    for (std::int32_t attempt = 0; attempt < 4 * request.items && !Connected(sets); ++attempt) {
+        const auto a = static_cast<std::size_t>(random.Below(s));
+        std::int64_t best = 0;
+        std::optional<std::array<std::size_t, 3>> chosen;
+        for (std::int32_t t = 0; t < 40; ++t) {
+            const auto b = static_cast<std::size_t>(random.Below(s));
+            const auto pa = static_cast<std::size_t>(random.Below(request.perSet));
+            const auto pb = static_cast<std::size_t>(random.Below(request.perSet));
+            const std::int32_t x = sets[a][pa];
+            const std::int32_t y = sets[b][pb];
+            if (a == b || component[static_cast<std::size_t>(x)] == component[static_cast<std::size_t>(y)] ||
+                std::find(sets[a].begin(), sets[a].end(), y) != sets[a].end() ||
+                std::find(sets[b].begin(), sets[b].end(), x) != sets[b].end()) {
+                continue;
+            }
+            const std::int64_t delta = ReplaceInSet(sets[a], pa, y) + ReplaceInSet(sets[b], pb, x);
+            ReplaceInSet(sets[b], pb, y);
+            ReplaceInSet(sets[a], pa, x);
+            if (!chosen || delta < best) {
+                chosen = {b, pa, pb};
+                best = delta;
+            }
+        }
+        if (chosen) {
+            const auto [b, pa, pb] = *chosen;
+            const std::int32_t x = sets[a][pa];
+            ReplaceInSet(sets[a], pa, sets[b][pb]);
+            ReplaceInSet(sets[b], pb, x);
+        }
+    }
+}
+
+void VersionSearch::Polish(Blocks& sets) {
+    version.Clear();
+    for (const auto& set : sets) {
+        for (std::size_t a = 0; a < set.size(); ++a) {
+            for (std::size_t b = 0; b < a; ++b) {
+                version.Change(set[a], set[b], 1);
+            }
+        }
+    }
+    Improve(sets);
+    Connect(sets);
+}
+
+Blocks VersionSearch::Make() {
+    version.Clear();
+    Blocks sets = Fill(Copies());
+    Improve(sets);
+    Connect(sets);
+    return sets;
+}
+
+// A copy of a BIBD under a random naming of its items, its sets in random order.
+Blocks Relabelled(const Blocks& bibd, std::int32_t n, std::int32_t copies, Random& random) {
+    Blocks sets;
+    for (std::int32_t c = 0; c < copies; ++c) {
+        std::vector<std::int32_t> names(static_cast<std::size_t>(n));
+        std::iota(names.begin(), names.end(), 0);
+        random.Shuffle(names);
+        for (const auto& block : bibd) {
+            std::vector<std::int32_t> set;
+            for (const std::int32_t item : block) {
+                set.push_back(names[static_cast<std::size_t>(item)]);
+            }
+            sets.push_back(std::move(set));
+        }
+    }
+    random.Shuffle(sets);
+    return sets;
+}
+
+// Renames the positions of a whole version (which keeps its balance) so that all versions together come out
+// most even: the order, of those tried, that least raises the sum of squares of the item-by-position counts.
+void BalanceAcrossVersions(Blocks& sets, std::int32_t k, std::vector<std::int64_t>& positionCounts, Random& random) {
+    const auto width = static_cast<std::size_t>(k);
+    std::vector<std::int32_t> order(width);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::int32_t> best = order;
+    std::int64_t bestCost = -1;
+    constexpr std::int32_t kTries = 60;
+    for (std::int32_t t = 0; t < kTries; ++t) {
+        std::int64_t cost = 0;
+        for (const auto& set : sets) {
+            for (std::size_t p = 0; p < width; ++p) {
+                cost += positionCounts[static_cast<std::size_t>(set[p]) * width + static_cast<std::size_t>(order[p])];
+            }
+        }
+        if (bestCost < 0 || cost < bestCost) {
+            bestCost = cost;
+            best = order;
+        }
+        random.Shuffle(order);
+    }
+    for (auto& set : sets) {
+        std::vector<std::int32_t> moved(width);
+        for (std::size_t p = 0; p < width; ++p) {
+            moved[static_cast<std::size_t>(best[p])] = set[p];
+        }
+        set = std::move(moved);
+        for (std::size_t p = 0; p < width; ++p) {
+            ++positionCounts[static_cast<std::size_t>(set[p]) * width + p];
+        }
+    }
+}
+
+// Swaps of two items' positions within a set that even out all versions' item-by-position counts, each
+// item's counts within the version staying within 1. positionCounts already holds the version.
+void RefinePositions(Blocks& sets, std::int32_t n, std::int32_t k, std::vector<std::int64_t>& positionCounts,
+                     Random& random) {
+    const auto width = static_cast<std::size_t>(k);
+    std::vector<std::int32_t> own(static_cast<std::size_t>(n) * width, 0);
+    std::vector<std::int32_t> shown(static_cast<std::size_t>(n), 0);
+    for (const auto& set : sets) {
+        for (std::size_t p = 0; p < width; ++p) {
+            ++own[static_cast<std::size_t>(set[p]) * width + p];
+            ++shown[static_cast<std::size_t>(set[p])];
+        }
+    }
+    auto at = [&](std::int32_t item, std::size_t p) { return static_cast<std::size_t>(item) * width + p; };
+    // Whether the item may move from position p to q and stay within 1 in the version.
+    auto mayMove = [&](std::int32_t item, std::size_t p, std::size_t q) {
+        const std::int32_t low = shown[static_cast<std::size_t>(item)] / k;
+        const std::int32_t high = low + (shown[static_cast<std::size_t>(item)] % k != 0 ? 1 : 0);
+        return own[at(item, q)] + 1 <= high && own[at(item, p)] - 1 >= low;
+    };
+    const auto s = static_cast<std::int64_t>(sets.size());
+    const std::int64_t tries = 50 * s * k;
+    for (std::int64_t t = 0; t < tries && k >= 2; ++t) {
+        auto& set = sets[static_cast<std::size_t>(random.Below(s))];
+        const auto p = static_cast<std::size_t>(random.Below(k));
+        const auto q = static_cast<std::size_t>(random.Below(k));
+        const std::int32_t a = set[p];
+        const std::int32_t b = set[q];
+        if (p == q || !mayMove(a, p, q) || !mayMove(b, q, p)) {
+            continue;
+        }
+        const std::int64_t delta = 2 * (positionCounts[at(a, q)] - positionCounts[at(a, p)]) + 2 +
+                                   2 * (positionCounts[at(b, p)] - positionCounts[at(b, q)]) + 2;
+        if (delta > 0) {
+            continue;
+        }
+        for (const auto& [item, from, to] : {std::tuple{a, p, q}, std::tuple{b, q, p}}) {
+            --own[at(item, from)];
+            ++own[at(item, to)];
+            --positionCounts[at(item, from)];
+            ++positionCounts[at(item, to)];
+        }
+        std::swap(set[p], set[q]);
+    }
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+    return (a + b - 1) / b;
+}
+
+}  // namespace
+
+std::optional<std::u16string> DesignRequestProblem(const DesignRequest& request) {
+    if (request.items < 2 || request.items > kGeneratorItemLimit) {
+        return FormatText(messages::kDesignItemsRange, {kGeneratorItemLimit});
+    }
+    if (request.perSet < 2 || request.perSet > request.items) {
+        return FormatText(messages::kDesignPerSetRange, {request.items});
+    }
+    if (request.sets < 1 || request.sets > kGeneratorSetLimit) {
+        return FormatText(messages::kDesignSetsRange, {kGeneratorSetLimit});
+    }
+    if (request.versions < 1 || request.versions > kGeneratorVersionLimit) {
+        return FormatText(messages::kDesignVersionsRange, {kGeneratorVersionLimit});
+    }
+    const std::int64_t places = static_cast<std::int64_t>(request.versions) * request.sets * request.perSet;
+    // Each place of the search weighs every item.
+    const std::int64_t limit = std::min(kGeneratorPlaceLimit, kGeneratorWorkLimit / request.items);
+    if (places > limit) {
+        return FormatText(messages::kDesignTooLarge, {places, std::int64_t{request.items}, limit});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::u16string> BibdImpossibility(std::int32_t n, std::int32_t k, std::int64_t b) {
+    const std::int64_t places = b * k;
+    if (places % n != 0) {
+        return FormatText(messages::kBibdItemsUneven, {b, k, n});
+    }
+    const std::int64_t r = places / n;
+    if ((r * (k - 1)) % (n - 1) != 0) {
+        return FormatText(messages::kBibdPairsUneven, {r * (k - 1), n - 1});
+    }
+    if (k < n && b < n) {
+        return FormatText(messages::kBibdTooFewSets, {n});
+    }
+    if (b == n && n % 2 == 0) {
+        // Schutzenberger: a symmetric design with an even number of points has k - lambda a square.
+        const std::int64_t lambda = r * (k - 1) / (n - 1);
+        const std::int64_t order = k - lambda;
+        const auto root = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(order))));
+        if (root * root != order) {
+            return FormatText(messages::kBibdNotSquare, {order});
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::vector<std::int32_t>> KnownBibd(std::int32_t n, std::int32_t k, std::int32_t sets) {
+    Blocks blocks = KnownBibdDirect(n, k, sets);
+    if (blocks.empty() && n - k >= 2 && k >= 2) {
+        // The complement of a BIBD is one.
+        const Blocks other = KnownBibdDirect(n, n - k, sets);
+        for (const auto& block : other) {
+            std::vector<bool> in(static_cast<std::size_t>(n), false);
+            for (const std::int32_t item : block) {
+                in[static_cast<std::size_t>(item)] = true;
+            }
+            std::vector<std::int32_t> rest;
+            for (std::int32_t item = 0; item < n; ++item) {
+                if (!in[static_cast<std::size_t>(item)]) {
+                    rest.push_back(item);
+                }
+            }
+            blocks.push_back(std::move(rest));
+        }
+    }
+    return blocks;
+}
+
+GeneratedDesign GenerateDesign(const DesignRequest& request) {
+    GeneratedDesign result;
+    const std::int32_t n = request.items;
+    const std::int32_t k = request.perSet;
+    const std::int32_t s = request.sets;
+    const std::int64_t places = static_cast<std::int64_t>(s) * k;
+    if (places < 3LL * n) {
+        result.warnings.push_back(FormatText(messages::kDesignFewShowings, {s, k, n, CeilDiv(3LL * n, k)}));
+    }
+    const std::int64_t linking = std::max(CeilDiv(n - 1, k - 1), CeilDiv(n, k));
+    if (s < linking) {
+        result.warnings.push_back(FormatText(messages::kDesignNotConnectable, {s, k, n, linking}));
+    }
+
+    Random random(request.seed);
+    const Blocks bibd = k < n ? KnownBibd(n, k, s) : Blocks{};
+    if (!bibd.empty()) {
+        result.bibd = BibdOutcome::Written;
+        const std::int64_t lambda = places * (k - 1) / (static_cast<std::int64_t>(n) * (n - 1));
+        result.bibdText = FormatText(messages::kDesignBibdWritten, {lambda});
+    } else if (const std::optional<std::u16string> reason =
+                   k == n ? std::optional<std::u16string>(messages::kBibdAllItems) : BibdImpossibility(n, k, s)) {
+        result.bibd = BibdOutcome::NoneExists;
+        result.bibdText = FormatText(messages::kDesignBibdNoneExists, {*reason});
+    } else {
+        result.bibd = BibdOutcome::NoneKnown;
+        result.bibdText = std::u16string(messages::kDesignBibdNoneKnown);
+    }
+
+    PairCounts overall(n);
+    std::vector<std::int64_t> shown(static_cast<std::size_t>(n), 0);
+    std::vector<std::int64_t> positionCounts(static_cast<std::size_t>(n) * static_cast<std::size_t>(k), 0);
+    VersionSearch search(request, random, overall, shown);
+    // First the items of every version's sets, then (as the versions together are known) the pairs once more,
+    // then the positions.
+    std::vector<Blocks> versions(static_cast<std::size_t>(request.versions));
+    for (Blocks& sets : versions) {
+        if (!bibd.empty()) {
+            sets = Relabelled(bibd, n, s / static_cast<std::int32_t>(bibd.size()), random);
+        } else {
+            sets = search.Make();
+            random.Shuffle(sets);
+        }
+        for (const auto& set : sets) {
+            for (const std::int32_t item : set) {
+                ++shown[static_cast<std::size_t>(item)];
+            }
+        }
+    }
+    if (bibd.empty() && request.versions > 1) {
+        for (Blocks& sets : versions) {
+            search.Polish(sets);
+        }
+    }
+    for (Blocks& sets : versions) {
+        ArrangePositions(sets, n, k);
+        BalanceAcrossVersions(sets, k, positionCounts, random);
+        RefinePositions(sets, n, k, positionCounts, random);
+    }
+    if (request.versions > 1) {
+        for (Blocks& sets : versions) {
+            RefinePositions(sets, n, k, positionCounts, random);
+        }
+    }
+    for (std::int32_t v = 1; v <= request.versions; ++v) {
+        Blocks& sets = versions[static_cast<std::size_t>(v - 1)];
+        DesignVersion version;
+        version.SetNumber(v);
+        version.SetItemsPerSet(k);
+        version.SetNumItems(n);
+        version.SetNumSets(s);
+        for (std::int32_t i = 0; i < s; ++i) {
+            for (std::int32_t p = 0; p < k; ++p) {
+                version.GetSet(i).ItemAt(p) = sets[static_cast<std::size_t>(i)][static_cast<std::size_t>(p)] + 1;
+            }
+        }
+        Blocks().swap(sets);
+        result.design.AddVersion(std::move(version));
+    }
+    return result;
+}
+
+}  // namespace tallyforge
