@@ -89,6 +89,57 @@ TEST(CheckCommand, JsonHoldsEveryKeyAndMarksTheStop) {
     "itemsPerSet": 3,
     "items": 4
   },
+  "balance": {
+    "items": 4,
+    "oneWay": {
+      "min": 0,
+      "max": 1,
+      "mean": 0.75,
+      "sd": 0.4330127018922193
+    },
+    "pairs": {
+      "min": 0,
+      "max": 1,
+      "mean": 0.5,
+      "sd": 0.5
+    },
+    "positions": {
+      "min": 0,
+      "max": 1,
+      "mean": 0.25,
+      "sd": 0.4330127018922193
+    },
+    "connected": false,
+    "bibd": false,
+    "dEfficiency": 0,
+    "connectedVersions": 0,
+    "perVersion": [
+      {
+        "version": 1,
+        "oneWay": {
+          "min": 0,
+          "max": 1,
+          "mean": 0.75,
+          "sd": 0.4330127018922193
+        },
+        "pairs": {
+          "min": 0,
+          "max": 1,
+          "mean": 0.5,
+          "sd": 0.5
+        },
+        "positions": {
+          "min": 0,
+          "max": 1,
+          "mean": 0.25,
+          "sd": 0.4330127018922193
+        },
+        "connected": false,
+        "bibd": false,
+        "dEfficiency": 0
+      }
+    ]
+  },
   "respondents": {
     "path": )" + Quoted(answers) +
                            R"(,
@@ -177,7 +228,7 @@ TEST(CheckCommand, HelpDescribesEveryOption) {
 TEST(CheckCommand, UsageErrorsExitWithTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"check", "--design", "d", "--respondents", "r", "--format", "xml"},
-             {"check", "--design", "d"},
+             {"check", "--respondents", "r"},
              {"check", "--design", "d", "--respondents", "r", "--output", "o"},
          }) {
         SCOPED_TRACE(args.back());
