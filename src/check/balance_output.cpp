@@ -18,7 +18,11 @@ std::string Number(double value) {
     return text;
 }
 
-std::string Spread(const char* name, const CountSpread& spread) {
+std::string Spread(const char* name, const std::optional<CountSpread>& counted) {
+    if (!counted) {
+        return std::string(name) + " not counted for a design this large";
+    }
+    const CountSpread& spread = *counted;
     return std::string(name) + " " + std::to_string(spread.min) + " to " + std::to_string(spread.max) + " (mean " +
            Number(spread.mean) + ", sd " + Number(spread.sd) + ")";
 }
@@ -38,7 +42,12 @@ std::string VersionLine(const VersionBalance& version) {
     return text + ".\n";
 }
 
-void WriteSpread(JsonWriter& json, const char* key, const CountSpread& spread) {
+void WriteSpread(JsonWriter& json, const char* key, const std::optional<CountSpread>& counted) {
+    if (!counted) {
+        json.Key(key).Null();
+        return;
+    }
+    const CountSpread& spread = *counted;
     json.Key(key).BeginObject();
     json.Key("min").Int(spread.min);
     json.Key("max").Int(spread.max);
@@ -84,8 +93,10 @@ std::string BalanceText(const DesignBalance& balance) {
     auto widest = [&](auto member) {
         std::int64_t most = 0;
         for (const VersionBalance& version : balance.perVersion) {
-            const CountSpread& spread = version.counts.*member;
-            most = std::max(most, spread.max - spread.min);
+            const std::optional<CountSpread> spread = version.counts.*member;
+            if (spread) {
+                most = std::max(most, spread->max - spread->min);
+            }
         }
         return std::to_string(most);
     };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <numeric>
+#include <unordered_map>
 
 namespace tallyforge {
 
@@ -73,105 +74,61 @@ private:
     std::vector<std::int32_t> parent;
 };
 
-// The sets of a group as 0-based item numbers, -1 for an item outside 1..n.
-using Sets = std::vector<std::vector<std::int32_t>>;
-
-BalanceCounts Measure(std::int32_t n, std::int32_t positions, const Sets& sets, bool withEfficiency) {
-    BalanceCounts counts;
-    std::vector<std::uint64_t> oneWay;
-    std::vector<std::uint64_t> pairs;
-    std::vector<std::uint64_t> itemPositions;
-    std::int64_t pairPlaces = 0;
-    for (const std::vector<std::int32_t>& set : sets) {
-        pairPlaces += static_cast<std::int64_t>(set.size()) * static_cast<std::int64_t>(set.size() - 1) / 2;
+// The spread of dense counts, one per cell.
+CountSpread SpreadOfCounts(const std::vector<std::int64_t>& counts) {
+    CountSpread spread;
+    if (counts.empty()) {
+        return spread;
     }
-    const bool dense = n <= kBalanceItemLimit && pairPlaces <= kBalancePairLimit;
-    bool blocksOk = !sets.empty();
-    for (const std::vector<std::int32_t>& set : sets) {
-        blocksOk = blocksOk && set.size() == sets.front().size();
-        for (std::size_t a = 0; a < set.size(); ++a) {
-            const std::int32_t item = set[a];
-            if (item < 0) {
-                blocksOk = false;
-                continue;
-            }
-            oneWay.push_back(static_cast<std::uint64_t>(item));
-            if (!dense) {
-                continue;
-            }
-            itemPositions.push_back(static_cast<std::uint64_t>(item) * static_cast<std::uint64_t>(positions) + a);
-            for (std::size_t b = a + 1; b < set.size(); ++b) {
-                const std::int32_t other = set[b];
-                if (other == item) {
-                    blocksOk = false;
-                } else if (other >= 0) {
-                    const auto low = static_cast<std::uint64_t>(std::min(item, other));
-                    const auto high = static_cast<std::uint64_t>(std::max(item, other));
-                    pairs.push_back(low * static_cast<std::uint64_t>(n) + high);
-                }
-            }
-        }
+    const auto [low, high] = std::minmax_element(counts.begin(), counts.end());
+    spread.min = *low;
+    spread.max = *high;
+    double sum = 0;
+    double sumSquares = 0;
+    for (const std::int64_t count : counts) {
+        sum += static_cast<double>(count);
+        sumSquares += static_cast<double>(count) * static_cast<double>(count);
     }
-    const std::size_t shown = [&] {
-        std::vector<std::uint64_t> items(oneWay);
-        std::sort(items.begin(), items.end());
-        return static_cast<std::size_t>(std::unique(items.begin(), items.end()) - items.begin());
-    }();
-    counts.oneWay = SpreadOfKeys(oneWay, n);
-    if (!dense) {
-        return counts;
-    }
-    const std::int64_t n64 = n;
-    counts.pairs = SpreadOfKeys(pairs, n64 * (n64 - 1) / 2);
-    counts.positions = SpreadOfKeys(itemPositions, n64 * positions);
-    if (n >= 1 && shown == static_cast<std::size_t>(n)) {
-        UnionFind components(n);
-        std::int32_t joined = 0;
-        // Each set links its items to its first one in range.
-        for (const std::vector<std::int32_t>& set : sets) {
-            const auto first = std::find_if(set.begin(), set.end(), [](std::int32_t item) { return item >= 0; });
-            for (auto other = first; first != set.end() && other != set.end(); ++other) {
-                if (*other >= 0 && components.Join(*first, *other)) {
-                    ++joined;
-                }
-            }
-        }
-        counts.connected = joined == n - 1;
-    }
-    const auto k = static_cast<std::int32_t>(sets.empty() ? 0 : sets.front().size());
-    counts.bibd = blocksOk && k >= 2 && k < n && counts.oneWay.min == counts.oneWay.max &&
-                  counts.pairs.min == counts.pairs.max && counts.pairs.min >= 1;
-    if (withEfficiency && n >= 2 && n <= kDEfficiencyItemLimit) {
-        counts.dEfficiency = DEfficiency(n, sets);
-    }
-    return counts;
+    const auto n = static_cast<double>(counts.size());
+    spread.mean = sum / n;
+    spread.sd = std::sqrt(std::max(0.0, sumSquares / n - spread.mean * spread.mean));
+    return spread;
 }
 
-// The version's sets as Measure takes them.
-void AppendSets(const DesignVersion& version, std::int32_t n, Sets& sets) {
-    for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
-        const DesignSet& set = version.GetSet(s);
-        std::vector<std::int32_t> items(static_cast<std::size_t>(set.GetSize()));
-        for (std::int32_t p = 0; p < set.GetSize(); ++p) {
-            const std::int32_t item = set.ItemAt(p);
-            items[static_cast<std::size_t>(p)] = item >= 1 && item <= n ? item - 1 : -1;
+// The sets of versions [from, to) of a design, read in place: each as its 0-based item numbers, -1 for an
+// item outside 1..n.
+struct Group {
+    const Design& design;
+    std::int32_t from;
+    std::int32_t to;
+    std::int32_t n;
+
+    template <class Visit>
+    void ForEachSet(Visit&& visit) const {
+        std::vector<std::int32_t> items;
+        for (std::int32_t v = from; v < to; ++v) {
+            const DesignVersion& version = design.VersionAt(v);
+            for (std::int32_t s = 0; s < version.GetNumSets(); ++s) {
+                const DesignSet& set = version.GetSet(s);
+                items.resize(static_cast<std::size_t>(set.GetSize()));
+                for (std::int32_t p = 0; p < set.GetSize(); ++p) {
+                    const std::int32_t item = set.ItemAt(p);
+                    items[static_cast<std::size_t>(p)] = item >= 1 && item <= n ? item - 1 : -1;
+                }
+                visit(static_cast<const std::vector<std::int32_t>&>(items));
+            }
         }
-        sets.push_back(std::move(items));
     }
-}
+};
 
-}  // namespace
-
-double DEfficiency(std::int32_t n, const std::vector<std::vector<std::int32_t>>& sets) {
-    if (n < 2) {
-        return 0;
-    }
+double GroupEfficiency(const Group& group) {
+    const std::int32_t n = group.n;
     const auto size = static_cast<std::size_t>(n);
     std::vector<double> laplacian(size * size, 0.0);
     double trace = 0;
-    for (const std::vector<std::int32_t>& set : sets) {
+    group.ForEachSet([&](const std::vector<std::int32_t>& set) {
         if (set.size() < 2) {
-            continue;
+            return;
         }
         const double weight = PairWeight(static_cast<std::int64_t>(set.size()));
         trace += weight * static_cast<double>(set.size() * (set.size() - 1));
@@ -190,7 +147,7 @@ double DEfficiency(std::int32_t n, const std::vector<std::vector<std::int32_t>>&
                 laplacian[uj * size + ui] -= weight;
             }
         }
-    }
+    });
     if (trace <= 0) {
         return 0;
     }
@@ -223,6 +180,114 @@ double DEfficiency(std::int32_t n, const std::vector<std::vector<std::int32_t>>&
     return std::exp((std::log(static_cast<double>(n)) + logDet) / p) / ideal;
 }
 
+BalanceCounts Measure(const Group& group, std::int32_t positions, bool withEfficiency) {
+    const std::int32_t n = group.n;
+    BalanceCounts counts;
+    std::int64_t pairPlaces = 0;
+    std::int64_t sets = 0;
+    std::optional<std::size_t> k;
+    bool blocksOk = true;
+    group.ForEachSet([&](const std::vector<std::int32_t>& set) {
+        ++sets;
+        pairPlaces += static_cast<std::int64_t>(set.size()) * static_cast<std::int64_t>(set.size() - 1) / 2;
+        blocksOk = blocksOk && set.size() == k.value_or(set.size());
+        k = set.size();
+    });
+    const bool dense = n >= 1 && n <= kBalanceItemLimit;
+    if (!dense) {
+        // Only the items shown have a count; the others are 0.
+        std::unordered_map<std::int32_t, std::int64_t> shown;
+        group.ForEachSet([&](const std::vector<std::int32_t>& set) {
+            for (const std::int32_t item : set) {
+                if (item >= 0) {
+                    ++shown[item];
+                }
+            }
+        });
+        if (n > 0) {
+            std::int64_t total = 0;
+            std::vector<std::int64_t> values;
+            for (const auto& entry : shown) {
+                values.push_back(entry.second);
+                total += entry.second;
+            }
+            const double cells = n;
+            double sumSquares = 0;
+            for (const std::int64_t value : values) {
+                sumSquares += static_cast<double>(value) * static_cast<double>(value);
+            }
+            counts.oneWay.min = static_cast<std::int64_t>(shown.size()) < n
+                                    ? 0
+                                    : (values.empty() ? 0 : *std::min_element(values.begin(), values.end()));
+            counts.oneWay.max = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+            counts.oneWay.mean = static_cast<double>(total) / cells;
+            counts.oneWay.sd = std::sqrt(std::max(0.0, sumSquares / cells - counts.oneWay.mean * counts.oneWay.mean));
+        }
+        return counts;
+    }
+    const auto items = static_cast<std::size_t>(n);
+    std::vector<std::int64_t> oneWay(items, 0);
+    const bool countPositions = static_cast<std::int64_t>(n) * positions <= kBalanceCellLimit;
+    std::vector<std::int64_t> itemPositions(countPositions ? items * static_cast<std::size_t>(positions) : 0, 0);
+    const bool countPairs = pairPlaces <= kBalancePairLimit;
+    std::vector<std::uint64_t> pairs;
+    group.ForEachSet([&](const std::vector<std::int32_t>& set) {
+        for (std::size_t a = 0; a < set.size(); ++a) {
+            const std::int32_t item = set[a];
+            if (item < 0) {
+                blocksOk = false;
+                continue;
+            }
+            ++oneWay[static_cast<std::size_t>(item)];
+            if (countPositions) {
+                ++itemPositions[static_cast<std::size_t>(item) * static_cast<std::size_t>(positions) + a];
+            }
+            for (std::size_t b = a + 1; countPairs && b < set.size(); ++b) {
+                const std::int32_t other = set[b];
+                if (other == item) {
+                    blocksOk = false;
+                } else if (other >= 0) {
+                    const auto low = static_cast<std::uint64_t>(std::min(item, other));
+                    const auto high = static_cast<std::uint64_t>(std::max(item, other));
+                    pairs.push_back(low * items + high);
+                }
+            }
+        }
+    });
+    counts.oneWay = SpreadOfCounts(oneWay);
+    if (countPositions) {
+        counts.positions = SpreadOfCounts(itemPositions);
+    }
+    if (countPairs) {
+        const std::int64_t n64 = n;
+        counts.pairs = SpreadOfKeys(pairs, n64 * (n64 - 1) / 2);
+    }
+    if (counts.oneWay.min > 0) {
+        UnionFind components(n);
+        std::int32_t joined = 0;
+        // Each set links its items to its first one in range.
+        group.ForEachSet([&](const std::vector<std::int32_t>& set) {
+            const auto first = std::find_if(set.begin(), set.end(), [](std::int32_t item) { return item >= 0; });
+            for (auto other = first; first != set.end() && other != set.end(); ++other) {
+                if (*other >= 0 && components.Join(*first, *other)) {
+                    ++joined;
+                }
+            }
+        });
+        counts.connected = joined == n - 1;
+    }
+    const std::size_t size = k.value_or(0);
+    counts.bibd = countPairs && sets > 0 && blocksOk && size >= 2 && size < items &&
+                  counts.oneWay.min == counts.oneWay.max && counts.pairs->min == counts.pairs->max &&
+                  counts.pairs->min >= 1;
+    if (withEfficiency && countPairs && n >= 2 && n <= kDEfficiencyItemLimit) {
+        counts.dEfficiency = GroupEfficiency(group);
+    }
+    return counts;
+}
+
+}  // namespace
+
 DesignBalance MeasureBalance(const Design& design) {
     DesignBalance balance;
     std::int32_t positions = 0;
@@ -233,17 +298,13 @@ DesignBalance MeasureBalance(const Design& design) {
     const std::int32_t n = balance.items;
     const double cube = static_cast<double>(n) * n * n;
     const bool perVersionEfficiency = cube * design.GetVersionCount() <= kDEfficiencyWork;
-    Sets all;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
-        const DesignVersion& version = design.VersionAt(v);
-        Sets sets;
-        AppendSets(version, n, sets);
-        VersionBalance entry{version.GetNumber(), Measure(n, positions, sets, perVersionEfficiency)};
+        VersionBalance entry{design.VersionAt(v).GetNumber(),
+                             Measure(Group{design, v, v + 1, n}, positions, perVersionEfficiency)};
         balance.connectedVersions += entry.counts.connected ? 1 : 0;
         balance.perVersion.push_back(std::move(entry));
-        std::move(sets.begin(), sets.end(), std::back_inserter(all));
     }
-    balance.overall = Measure(n, positions, all, true);
+    balance.overall = Measure(Group{design, 0, design.GetVersionCount(), n}, positions, true);
     return balance;
 }
 

@@ -24,9 +24,11 @@ struct CountSpread {
 
 // The counts of a group of sets: one version, or all versions together.
 struct BalanceCounts {
-    CountSpread oneWay;      // per item 1..N
-    CountSpread pairs;       // per unordered pair of two different items
-    CountSpread positions;   // per item and position 1..K (K the largest number of items per set)
+    CountSpread oneWay;  // per item 1..N
+    // Per unordered pair of two different items, and per item and position 1..K (K the largest number of
+    // items per set); none when the design is too large to count them.
+    std::optional<CountSpread> pairs;
+    std::optional<CountSpread> positions;
     bool connected = false;  // every item shown, and all linked through sets that show two of them
     bool bibd = false;       // every set K different items, 2 <= K < N, every item and every pair equally often
     std::optional<double> dEfficiency;  // none when the size is beyond what is worked out
@@ -47,18 +49,18 @@ struct DesignBalance {
 // Designs with more items than this get no pair, position or D-efficiency figures (their counts would not fit
 // the memory a check may take); their one-way counts are still given.
 inline constexpr std::int32_t kBalanceItemLimit = 5000;
-// Nor do groups of sets that show more pairs than this in all.
-inline constexpr std::int64_t kBalancePairLimit = 20000000;
+// Nor do groups of sets that show more pairs than this in all, or positions when items times positions exceed
+// kBalanceCellLimit.
+inline constexpr std::int64_t kBalancePairLimit = 5000000;
+inline constexpr std::int64_t kBalanceCellLimit = 5000000;
 // The D-efficiency of one group of sets is worked out for up to this many items, and per version only while
 // the versions together take at most kDEfficiencyWork multiplications (items cubed per version).
 inline constexpr std::int32_t kDEfficiencyItemLimit = 1000;
 inline constexpr double kDEfficiencyWork = 2e9;
 
+// The D-efficiency of a group of sets: the product of the n-1 non-zero eigenvalues of the information matrix
+// of the best-worst logit at zero utilities, to the power 1/(n-1), over the same for a BIBD of the same number
+// and size of sets; 0 when the items are not connected.
 DesignBalance MeasureBalance(const Design& design);
-
-// The D-efficiency of a list of sets of items 1..n (0-based item numbers here, -1 for none): the product of the
-// n-1 non-zero eigenvalues of the information matrix of the best-worst logit at zero utilities, to the power
-// 1/(n-1), over the same for a BIBD of the same number and size of sets. 0 when the items are not connected.
-double DEfficiency(std::int32_t n, const std::vector<std::vector<std::int32_t>>& sets);
 
 }  // namespace tallyforge

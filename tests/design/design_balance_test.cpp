@@ -81,8 +81,9 @@ TEST(DesignBalance, CountsOfSmallDesignsWorkedOutByHand) {
             EXPECT_NEAR(got.sd, want.sd, 1e-12);
         };
         expectSpread(balance.overall.oneWay, c.oneWay);
-        expectSpread(balance.overall.pairs, c.pairs);
-        expectSpread(balance.overall.positions, c.positions);
+        ASSERT_TRUE(balance.overall.pairs && balance.overall.positions);
+        expectSpread(*balance.overall.pairs, c.pairs);
+        expectSpread(*balance.overall.positions, c.positions);
         EXPECT_EQ(balance.overall.connected, c.connected);
         EXPECT_EQ(balance.connectedVersions, c.connected ? 1 : 0);
         EXPECT_EQ(balance.overall.bibd, c.bibd);
@@ -101,8 +102,8 @@ TEST(DesignBalance, VersionsAreMeasuredAloneAndTogether) {
     EXPECT_FALSE(balance.perVersion[0].counts.connected);
     EXPECT_EQ(balance.connectedVersions, 0);
     EXPECT_TRUE(balance.overall.connected);
-    EXPECT_EQ(balance.overall.pairs.max, 1);
-    EXPECT_EQ(balance.overall.pairs.min, 0);
+    EXPECT_EQ(balance.overall.pairs->max, 1);
+    EXPECT_EQ(balance.overall.pairs->min, 0);
     EXPECT_NEAR(*balance.overall.dEfficiency, std::cbrt(0.25) / (2.0 / 3), 1e-9);
     EXPECT_NEAR(*balance.perVersion[0].counts.dEfficiency, 0.0, 1e-12);
 }
