@@ -50,4 +50,10 @@ Finding CheckScoresAndExport(std::string_view input, const testing::TempDir& dir
 // cannot be read at all, both tell the same message. Errors come in line order, within the caps.
 Finding CheckStudyCheck(std::string_view input, const testing::TempDir& dir);
 
+// The design command over option values: the input's lines are the values of --items, --per-set, --sets,
+// --versions, --seed and --format, in order ("~" or a missing line leaves the option out). A refusal has a
+// message and leaves no file; a success writes a design of equal-sized sets of different items within 1..N,
+// every item shown equally often within 1 in each version, the same bytes again for the same options.
+Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir);
+
 }  // namespace tallyforge::fuzz

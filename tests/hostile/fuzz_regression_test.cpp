@@ -75,6 +75,10 @@ TEST(FuzzRegression, StudyCheckAgreesWithTheConversionOnItsInputs) {
     ReplayAll("study_check", CheckStudyCheck);
 }
 
+TEST(FuzzRegression, DesignOptionInputsPassTheChecks) {
+    ReplayAll("design_options", CheckDesignOptions);
+}
+
 TEST(FuzzRegression, ScoresAndExportInputsPassTheChecks) {
     ReplayAll("scores", CheckScoresAndExport);
 }
