@@ -7,23 +7,74 @@
 
 #include "analysis/report_format.h"
 #include "base/encoding.h"
+#include "text/csv_line.h"
 #include "text/json_writer.h"
+#include "text/text_ops.h"
 
 namespace tallyforge {
 
+namespace {
+
+// Labels longer than this are cut in the terminal table; the other formats hold them whole.
+constexpr std::size_t kLabelCharacters = 40;
+constexpr std::string_view kEllipsis = "\u2026";
+
+bool AnyLabel(const std::vector<ItemScore>& items) {
+    return std::any_of(items.begin(), items.end(), [](const ItemScore& item) { return !item.label.empty(); });
+}
+
+bool StartsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// The characters of UTF-8 text, which a terminal shows one column wide each (but for the wide scripts).
+std::size_t Characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
+}
+
+// A label as the table shows it: control characters escaped, so that it cannot break the table, and cut.
+std::string TableLabel(const ItemScore& item) {
+    const std::string text = ControlsEscaped(item.label);
+    if (Characters(text) <= kLabelCharacters) {
+        return text;
+    }
+    std::size_t kept = 0;
+    std::size_t end = 0;
+    for (; end < text.size(); ++end) {
+        if (StartsCharacter(text[end]) && kept++ == kLabelCharacters - 1) {
+            break;
+        }
+    }
+    return text.substr(0, end) + std::string(kEllipsis);
+}
+
+struct TextColumn {
+    std::string_view title;
+    std::string (*value)(const ItemScore&);
+    bool left = false;  // aligned left, as words are; numbers align right
+};
+
+}  // namespace
+
 std::string ScoresText(const BestWorstScores& scores) {
-    const std::vector<Column>& columns = TableColumns();
+    std::vector<TextColumn> columns;
+    for (const Column& column : TableColumns()) {
+        columns.push_back({column.title, column.value});
+    }
+    if (AnyLabel(scores.items)) {
+        columns.insert(columns.begin() + 1, TextColumn{"Label", TableLabel, true});
+    }
     const std::vector<const ItemScore*> order = ByScore(scores.items);
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> widths;
-    for (const Column& column : columns) {
+    for (const TextColumn& column : columns) {
         widths.push_back(column.title.size());
     }
     for (const ItemScore* item : order) {
         std::vector<std::string> row;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             row.push_back(columns[c].value(*item));
-            widths[c] = std::max(widths[c], row.back().size());
+            widths[c] = std::max(widths[c], Characters(row.back()));
         }
         cells.push_back(std::move(row));
     }
@@ -32,8 +83,12 @@ std::string ScoresText(const BestWorstScores& scores) {
         std::string out;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::string_view cell = value(c);
-            out += std::string(widths[c] - cell.size() + (c == 0 ? 0 : 2), ' ');
-            out += cell;
+            const std::string padding(widths[c] - Characters(cell), ' ');
+            out += std::string(c == 0 ? 0 : 2, ' ');
+            out += columns[c].left ? std::string(cell) + padding : padding + std::string(cell);
+        }
+        while (!out.empty() && out.back() == ' ') {
+            out.pop_back();  // a left-aligned last column leaves no trailing spaces
         }
         return out + "\n";
     };
@@ -49,13 +104,15 @@ std::string ScoresText(const BestWorstScores& scores) {
 }
 
 std::string ScoresCsv(const BestWorstScores& scores) {
-    std::string csv =
-        "item,shown,best,worst,bestMinusWorst,standardized,estimate,standardError,zeroCentred,probabilityScale\n";
+    const bool labels = AnyLabel(scores.items);
+    std::string csv = std::string("item,") + (labels ? "label," : "") +
+                      "shown,best,worst,bestMinusWorst,standardized,estimate,standardError,zeroCentred,"
+                      "probabilityScale\n";
     for (const ItemScore& item : scores.items) {
-        csv += std::to_string(item.item) + "," + Shortest(item.shown) + "," + Shortest(item.best) + "," +
-               Shortest(item.worst) + "," + Shortest(item.best - item.worst) + "," + Shortest(item.standardized) + "," +
-               Shortest(item.estimate) + "," + Shortest(item.standardError) + "," + Shortest(item.zeroCentred) + "," +
-               Shortest(item.probabilityScale) + "\n";
+        csv += std::to_string(item.item) + "," + (labels ? CsvField(item.label) + "," : "") + Shortest(item.shown) +
+               "," + Shortest(item.best) + "," + Shortest(item.worst) + "," + Shortest(item.best - item.worst) + "," +
+               Shortest(item.standardized) + "," + Shortest(item.estimate) + "," + Shortest(item.standardError) + "," +
+               Shortest(item.zeroCentred) + "," + Shortest(item.probabilityScale) + "\n";
     }
     return csv;
 }
@@ -69,6 +126,8 @@ std::string ScoresJson(const BestWorstScores& scores) {
     for (const ItemScore& item : scores.items) {
         json.BeginObject();
         json.Key("item").Int(item.item);
+        json.Key("label");
+        item.label.empty() ? json.Null() : json.StringUtf8(item.label);
         json.Key("shown").Double(item.shown);
         json.Key("best").Double(item.best);
         json.Key("worst").Double(item.worst);

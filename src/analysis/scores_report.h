@@ -10,14 +10,17 @@
 
 namespace tallyforge {
 
-// A table sorted by probability-scaled score, the model and, in words, what has no estimate.
+// A table sorted by probability-scaled score, the model and, in words, what has no estimate. With labels, a
+// Label column follows the item's number.
 std::string ScoresText(const BestWorstScores& scores);
 
-// One row per item, in item order, with a header; an empty field where a value does not exist. The notes have
-// no place in it: a command that writes it shows them elsewhere.
+// One row per item, in item order, with a header; an empty field where a value does not exist. With labels,
+// a label column follows the item's number. The notes have no place in it: a command that writes it shows
+// them elsewhere.
 std::string ScoresCsv(const BestWorstScores& scores);
 
-// One object: "items" (per item, in item order), "model" and "notes", ending with a line feed.
+// One object: "items" (per item, in item order, each with its label or null), "model" and "notes", ending
+// with a line feed.
 std::string ScoresJson(const BestWorstScores& scores);
 
 }  // namespace tallyforge

@@ -125,7 +125,8 @@ std::string CheckWarningLine(const CheckWarning& warning, const ConversionReques
     if (warning.set) {
         text += "set " + std::to_string(*warning.set) + ": ";
     }
-    return text + "warning: " + std::string(KindName(warning.kind)) + ": " + ToUtf8(warning.message);
+    // A message may hold an item's label, which must not break the line.
+    return text + "warning: " + std::string(KindName(warning.kind)) + ": " + ControlsEscaped(ToUtf8(warning.message));
 }
 
 std::string CheckReportText(const CheckReport& report, const ConversionRequest& request) {

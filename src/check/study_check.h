@@ -15,8 +15,9 @@ namespace tallyforge {
 struct Study;
 class UserInteraction;
 
-// Reads both files as a conversion does (the request's output path is not used). Nothing when the design or
-// the respondent file cannot be read at all: the user has then been told exactly as a conversion tells.
+// Reads both files as a conversion does (the request's output path is not used), and the labels file, when the
+// request names one, after the design. Nothing when the design, the labels or the respondent file cannot be read
+// at all: the user has then been told exactly as a conversion tells.
 std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request,
                                       std::size_t capPerKind = kCheckCapPerKind);
 

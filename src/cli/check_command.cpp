@@ -43,6 +43,7 @@ Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
                                "the reading options. Exit status 0 without errors, 1 with any.");
     AddInputOptions(*check, options->study);
     AddReadingOptions(*check, options->study);
+    AddLabelsOption(*check, options->study);
     check->add_option("--format", options->format, "text (default) or json")
         ->check(CLI::IsMember({"text", "json"}).description(""))
         ->type_name("F");

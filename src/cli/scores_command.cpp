@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/best_worst_scores.h"
+#include "analysis/labelled_scores.h"
 #include "analysis/result_file.h"
 #include "analysis/scores_html.h"
 #include "analysis/scores_report.h"
@@ -98,6 +99,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
     const std::optional<ScoredStudy> scored = RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
         ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding), std::nullopt};
+        ApplyItemLabels(study.labels, result.scores);
         if (result.scores.study.answersPickingNothing > 0 || format == ScoresFormat::Html) {
             result.findings = CheckLoadedStudy(study, request);
         }
@@ -152,6 +154,7 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
     AddReadingOptions(*command, options->study);
+    AddLabelsOption(*command, options->study);
     command->footer(kResultExitStatuses);
     return {command, [options, &streams] { return Scores(*options, streams); }};
 }
