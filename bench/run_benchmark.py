@@ -7,7 +7,8 @@ Prints, from one run: the median conversion time, the median copy time and their
 the peak resident memory of a conversion (target: under 64 MB), the median time of `check` on the same files
 against the conversion's (target: at most 1) and its peak memory on the clean files and on the same files
 read with wrong options, where every respondent has a problem (it should not grow with the problems), the
-median time of `scores` against the conversion's (target: at most 2), that of `export` per byte written
+median time of `scores` against the conversion's (target: at most 2), also with four segments, weights and
+per-respondent counts (target: at most 2), that of `export` per byte written
 against the conversion's (target: at most 1), the peak memory of both (target: under 64 MB), and
 with --scaling the time per respondent for 2,000, 20,000 and 200,000 respondents (it should stay flat).
 
@@ -39,6 +40,21 @@ def timed(command, check=True, quiet=False):
     # quiet: the export says on standard error how many tasks it left out, every run
     subprocess.run(command, check=check, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL if quiet else None)
     return time.perf_counter() - start
+
+
+def write_segments_and_weights(respondents, folder):
+    """A segment of four and a weight per respondent, drawn with a fixed seed: the files an analyst keeps."""
+    import random
+    draw = random.Random(5)
+    numbers = [line.split(",", 1)[0] for line in open(respondents) if line.strip()]
+    segments, weights = os.path.join(folder, "segments.csv"), os.path.join(folder, "weights.csv")
+    with open(segments, "w") as s, open(weights, "w") as w:
+        s.write("respondent,segment\n")
+        w.write("respondent,weight\n")
+        for number in numbers:
+            s.write(f"{number},{draw.choice('ABCD')}\n")
+            w.write(f"{number},{draw.uniform(0.5, 2):.3f}\n")
+    return segments, weights
 
 
 def convert_command(cli, design, respondents, output):
@@ -99,6 +115,9 @@ def main():
             print(f"check peak resident memory, {name}: {peak_memory_kib(check + extra, check=False) / 1024:.1f} MiB")
 
         scores = [cli, "scores", "--design", design, "--respondents", respondents]
+        segments, weights = write_segments_and_weights(respondents, folder)
+        scores_segmented = scores + ["--segments", segments, "--weights", weights, "--format", "json",
+                                     "--per-respondent", os.path.join(folder, "per-respondent.csv")]
         long_csv = os.path.join(folder, "long.csv")
         export = [cli, "export", "--design", design, "--respondents", respondents, "--output", long_csv]
         timed(scores)
@@ -117,24 +136,28 @@ def main():
             timed(cmd, quiet=quiet)
             return timed(cmd, quiet=quiet)
 
-        scored, exported, conversions, long_copies, task_copies = [], [], [], [], []
+        scored, segmented, exported, conversions, long_copies, task_copies = [], [], [], [], [], []
         for _ in range(args.runs):
             scored.append(settled(scores))
+            segmented.append(settled(scores_segmented))
             exported.append(settled(export, quiet=True))
             conversions.append(settled(command))
             long_copies.append(settled(long_copy))
             task_copies.append(settled(copy))
-        scored, exported, converted, long_copied, task_copied = (
-            statistics.median(x) for x in (scored, exported, conversions, long_copies, task_copies))
+        scored, segmented, exported, converted, long_copied, task_copied = (
+            statistics.median(x) for x in (scored, segmented, exported, conversions, long_copies, task_copies))
         print(f"scores median {scored * 1000:.0f} ms, conversion median {converted * 1000:.0f} ms, "
               f"ratio {scored / converted:.2f} (target <= 2)")
+        print(f"scores with 4 segments, weights and per-respondent counts median {segmented * 1000:.0f} ms, "
+              f"ratio to the conversion {segmented / converted:.2f} (target <= 2)")
         per_byte = (exported / long_size) / (converted / size)
         print(f"export median {exported * 1000:.0f} ms for {long_size / 1e6:.1f} MB, time per byte against the "
               f"conversion's {per_byte:.2f} (target <= 1)")
         print(f"  against a copy of a file of its size: export {exported / long_copied:.2f}, conversion "
               f"{converted / task_copied:.2f}; a copy of the export's size costs {(long_copied / long_size) / (task_copied / size):.2f} "
               f"per byte of a copy of the task file's size")
-        for name, cmd in (("scores", scores), ("export", export)):
+        for name, cmd in (("scores", scores), ("scores with segments and weights", scores_segmented),
+                          ("export", export)):
             print(f"{name} peak resident memory {peak_memory_kib(cmd) / 1024:.1f} MiB (target < 64 MiB)")
 
         if args.scaling:

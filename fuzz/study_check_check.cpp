@@ -99,7 +99,7 @@ Finding CheckStudyCheck(std::string_view input, const TempDir& dir) {
     const int descriptors = CountOpenDescriptors();
     std::optional<CheckReport> report;
     try {
-        report = CheckStudy(checkUi, request, kCap);
+        report = CheckStudy(checkUi, request, {}, kCap);
     } catch (const std::exception& error) {
         return std::string("the check let an exception through: ") + error.what();
     }

@@ -20,7 +20,8 @@ namespace {
 constexpr std::uint64_t kBytesPerItem = 256;
 
 // Per version that respondents answered, per set: how many answered the set at all, then per task of the set
-// how many chose each position. Everything the counts and the fit need, without keeping a single task.
+// how many chose each position, each respondent counting its weight. Everything the counts and the fit need,
+// without keeping a single task.
 class Tally {
 public:
     Tally(const Design& studyDesign, int perSet)
@@ -29,19 +30,19 @@ public:
           start(static_cast<std::size_t>(studyDesign.GetVersionCount()), -1) {}
 
     // The slots of a set: the respondents who answered it, then per task one count per position.
-    std::int32_t* SetCounts(std::int32_t versionIndex, std::int32_t setIndex) {
+    double* SetCounts(std::int32_t versionIndex, std::int32_t setIndex) {
         auto& first = start[static_cast<std::size_t>(versionIndex)];
         const DesignVersion& version = design.VersionAt(versionIndex);
         if (first < 0) {
             first = static_cast<std::int64_t>(counts.size());
             RequireStorage(
                 static_cast<std::uint64_t>(version.GetNumSets()) * static_cast<std::uint64_t>(SetSlots(version)),
-                sizeof(std::int32_t), counts.size() * sizeof(std::int32_t));
+                sizeof(double), counts.size() * sizeof(double));
             counts.resize(counts.size() + static_cast<std::size_t>(version.GetNumSets()) * SetSlots(version), 0);
         }
         return counts.data() + first + std::int64_t{setIndex} * static_cast<std::int64_t>(SetSlots(version));
     }
-    const std::int32_t* SetCounts(std::int32_t versionIndex, std::int32_t setIndex) const {
+    const double* SetCounts(std::int32_t versionIndex, std::int32_t setIndex) const {
         return counts.data() + start[static_cast<std::size_t>(versionIndex)] +
                std::int64_t{setIndex} * static_cast<std::int64_t>(SetSlots(design.VersionAt(versionIndex)));
     }
@@ -56,32 +57,49 @@ private:
     const Design& design;
     int tasksPerSet;
     std::vector<std::int64_t> start;  // per version, its first slot, or -1
-    std::vector<std::int32_t> counts;
+    std::vector<double> counts;
 };
 
-// Walks the study's tasks into the tally and the study's figures.
-Tally TallyTasks(const Study& study, const TaskCoding& coding, StudyFigures& figures) {
+// The weight of the respondent at a position: 1 each without weights, 0 for one left out.
+double WeightOf(const std::vector<double>& weights, std::int32_t position) {
+    return weights.empty() ? 1.0 : weights[static_cast<std::size_t>(position)];
+}
+
+// Walks the tasks of the respondents with a weight into the tally and the study's figures.
+Tally TallyTasks(const Study& study, const TaskCoding& coding, const std::vector<double>& weights,
+                 StudyFigures& figures) {
     Tally tally(study.design, coding.GetTasksPerSet());
     const int lastOfSet = coding.GetTasksPerSet() - 1;
-    std::int32_t* slots = nullptr;
+    double* slots = nullptr;
     bool answered = false;
-    ForEachTask(study, coding, [&](const CodedTask& task) {
-        if (task.kind == TaskKind::Best) {
-            slots = tally.SetCounts(task.respondent->versionIndex, task.set);
-            answered = false;
+    ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
+        const double weight = WeightOf(weights, respondent.index);
+        if (weight == 0) {
+            return;
         }
-        ++figures.tasks;
-        if (const std::int32_t chosen = task.Chosen(); chosen != 0) {
-            const int k = task.kind == TaskKind::Best ? 0 : 1;
-            ++slots[1 + std::int64_t{k} * task.Alternatives() + chosen - 1];
-            answered = true;
-        } else {
-            ++figures.tasksWithoutChoice;
-            ++(task.answer == 0 ? figures.answersMissing : figures.answersPickingNothing);
-        }
-        if ((task.kind == TaskKind::Best ? 0 : 1) == lastOfSet) {
-            slots[0] += answered ? 1 : 0;
-        }
+        ++figures.respondents;
+        coding.ForEachTask(respondent, [&](const CodedTask& task) {
+            if (task.kind == TaskKind::Best) {
+                slots = tally.SetCounts(task.respondent->versionIndex, task.set);
+                answered = false;
+            }
+            ++figures.tasks;
+            if (const std::int32_t chosen = task.Chosen(); chosen != 0) {
+                const int k = task.kind == TaskKind::Best ? 0 : 1;
+                slots[1 + std::int64_t{k} * task.Alternatives() + chosen - 1] += weight;
+                answered = true;
+                // No row counts an item outside 1..N.
+                if (const std::int32_t item = task.items->ItemAt(chosen - 1); item < 1 || item > figures.items) {
+                    ++(k == 0 ? figures.bestLeftOut : figures.worstLeftOut);
+                }
+            } else {
+                ++figures.tasksWithoutChoice;
+                ++(task.answer == 0 ? figures.answersMissing : figures.answersPickingNothing);
+            }
+            if ((task.kind == TaskKind::Best ? 0 : 1) == lastOfSet) {
+                slots[0] += answered ? weight : 0;
+            }
+        });
     });
     return tally;
 }
@@ -290,13 +308,17 @@ ItemScore* RowOf(std::vector<ItemScore>& items, std::int32_t item) {
     return at != items.end() && at->item == item ? &*at : nullptr;
 }
 
-// Each item's counts, the answers that no row counts, and the fit's choice groups (in task file columns) with
-// their alternatives times tasks, from the tally.
+// Per version answered, per set and task of the set: the index of its choice group, or -1 for none.
+using GroupIndex = std::vector<std::vector<std::int32_t>>;
+
+// Each item's counts and the fit's choice groups (in task file columns) with their alternatives times tasks,
+// from the tally.
 void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, std::vector<ItemScore>& items,
-                   StudyFigures& figures, std::vector<ChoiceGroup>& groups, double& alternativesTimesTasks) {
+                   std::vector<ChoiceGroup>& groups, GroupIndex& groupOf, double& alternativesTimesTasks) {
     // Per row, the last set that counted it as shown, so that an item twice in a set counts one set.
     std::vector<std::int64_t> shownIn(items.size(), -1);
     std::int64_t setNumber = 0;
+    groupOf.assign(static_cast<std::size_t>(design.GetVersionCount()), {});
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         if (!tally.Answered(v)) {
             continue;
@@ -304,38 +326,37 @@ void CountAndGroup(const Design& design, const Tally& tally, int tasksPerSet, st
         const DesignVersion& version = design.VersionAt(v);
         const std::int32_t alternatives = version.GetItemsPerSet();
         const std::int64_t columns = ItemColumns(version);
+        std::vector<std::int32_t>& groupOfSet = groupOf[static_cast<std::size_t>(v)];
+        groupOfSet.assign(static_cast<std::size_t>(version.GetNumSets()) * static_cast<std::size_t>(tasksPerSet), -1);
         for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
             const DesignSet& set = version.GetSet(i);
-            const std::int32_t* slots = tally.SetCounts(v, i);
+            const double* slots = tally.SetCounts(v, i);
             ++setNumber;
             for (std::int32_t j = 0; j < alternatives; ++j) {
                 const std::int32_t item = set.ItemAt(j);
-                const std::int32_t best = slots[1 + j];
-                const std::int32_t worst = tasksPerSet == 2 ? slots[1 + alternatives + j] : 0;
                 if (ItemScore* score = RowOf(items, item)) {
-                    score->best += best;
-                    score->worst += worst;
+                    score->best += slots[1 + j];
+                    score->worst += tasksPerSet == 2 ? slots[1 + alternatives + j] : 0;
                     std::int64_t& last = shownIn[static_cast<std::size_t>(score - items.data())];
                     if (last != setNumber) {
                         last = setNumber;
                         score->shown += slots[0];
                     }
-                } else {
-                    figures.bestLeftOut += best;
-                    figures.worstLeftOut += worst;
                 }
             }
             for (int task = 0; task < tasksPerSet; ++task) {
                 ChoiceGroup group;
                 group.sign = task == 0 ? 1 : -1;
-                std::int64_t total = 0;
+                double total = 0;
                 for (std::int32_t j = 0; j < alternatives; ++j) {
                     group.column.push_back(ItemColumn(set.ItemAt(j), columns));
                     group.chosen.push_back(slots[1 + std::int64_t{task} * alternatives + j]);
                     total += group.chosen.back();
                 }
                 if (total > 0) {
-                    alternativesTimesTasks += static_cast<double>(total) * alternatives;
+                    alternativesTimesTasks += total * alternatives;
+                    groupOfSet[static_cast<std::size_t>(i) * static_cast<std::size_t>(tasksPerSet) +
+                               static_cast<std::size_t>(task)] = static_cast<std::int32_t>(groups.size());
                     groups.push_back(std::move(group));
                 }
             }
@@ -352,32 +373,136 @@ void ToFitColumns(std::vector<ChoiceGroup>& groups, const FitColumns& columns) {
     }
 }
 
-ScoresModel ModelOf(const ChoiceModelFit& fit, const FitColumns& columns, double alternativesTimesTasks) {
+// The covariance clustered by respondent: the information's inverse C around the spread of the respondents'
+// score sums, C (sum over respondents of u u') C, where u sums the weighted scores of a respondent's tasks at
+// the estimates. Tasks of one set share their probabilities, so the walk needs no model of its own.
+std::vector<double> RobustCovariance(const Study& study, const TaskCoding& coding, const std::vector<double>& weights,
+                                     const std::vector<ChoiceGroup>& groups, const GroupIndex& groupOf,
+                                     const ChoiceModelFit& fit, std::int64_t fitColumns) {
+    const std::size_t p = fit.parameterColumns.size();
+    std::vector<std::int64_t> parameterOf(static_cast<std::size_t>(fitColumns), -1);
+    for (std::size_t k = 0; k < p; ++k) {
+        parameterOf[static_cast<std::size_t>(fit.parameterColumns[k])] = static_cast<std::int64_t>(k);
+    }
+    std::vector<double> meat(p * p, 0.0);
+    std::vector<double> u(p, 0.0);
+    std::vector<char> seen(p, 0);
+    std::vector<std::size_t> touched;
+    const auto add = [&](std::int64_t column, double value) {
+        const std::int64_t k = parameterOf[static_cast<std::size_t>(column)];
+        if (k < 0) {
+            return;
+        }
+        const auto i = static_cast<std::size_t>(k);
+        if (seen[i] == 0) {
+            seen[i] = 1;
+            touched.push_back(i);
+        }
+        u[i] += value;
+    };
+    const int perSet = coding.GetTasksPerSet();
+    ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
+        const double weight = WeightOf(weights, respondent.index);
+        if (weight == 0) {
+            return;
+        }
+        const std::vector<std::int32_t>& groupOfSet = groupOf[static_cast<std::size_t>(respondent.versionIndex)];
+        coding.ForEachTask(respondent, [&](const CodedTask& task) {
+            const std::int32_t chosen = task.Chosen();
+            if (chosen == 0) {
+                return;
+            }
+            const std::int32_t g = groupOfSet[static_cast<std::size_t>(task.set) * static_cast<std::size_t>(perSet) +
+                                              (task.kind == TaskKind::Best ? 0U : 1U)];
+            const ChoiceGroup& group = groups[static_cast<std::size_t>(g)];
+            const std::vector<double>& probability = fit.probability[static_cast<std::size_t>(g)];
+            const double signed_ = weight * group.sign;
+            add(group.column[static_cast<std::size_t>(chosen - 1)], signed_);
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                add(group.column[j], -signed_ * probability[j]);
+            }
+        });
+        for (const std::size_t a : touched) {
+            for (const std::size_t b : touched) {
+                meat[a * p + b] += u[a] * u[b];
+            }
+        }
+        for (const std::size_t a : touched) {
+            u[a] = 0;
+            seen[a] = 0;
+        }
+        touched.clear();
+    });
+    // C M C, C symmetric.
+    std::vector<double> cm(p * p, 0.0);
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t k = 0; k < p; ++k) {
+            const double c = fit.covariance[i * p + k];
+            for (std::size_t j = 0; j < p; ++j) {
+                cm[i * p + j] += c * meat[k * p + j];
+            }
+        }
+    }
+    std::vector<double> robust(p * p, 0.0);
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t k = 0; k < p; ++k) {
+            const double c = cm[i * p + k];
+            for (std::size_t j = 0; j < p; ++j) {
+                robust[i * p + j] += c * fit.covariance[k * p + j];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            robust[i * p + j] = robust[j * p + i] = (robust[i * p + j] + robust[j * p + i]) / 2;
+        }
+    }
+    return robust;
+}
+
+ScoresModel ModelOf(const ChoiceModelFit& fit, const FitColumns& columns, const StudyFigures& figures,
+                    double alternativesTimesTasks) {
     ScoresModel model;
     model.logLikelihood = fit.logLikelihood;
     model.nullLogLikelihood = fit.nullLogLikelihood;
     if (fit.nullLogLikelihood != 0 && fit.converged) {
         model.rho2 = 1 - fit.logLikelihood / fit.nullLogLikelihood;
     }
-    model.tasks = fit.tasks;
+    model.tasks = figures.tasks - figures.tasksWithoutChoice;
     model.iterations = fit.iterations;
     model.converged = fit.converged;
     model.problem = fit.problem;
-    model.alternativesPerTask = fit.tasks > 0 ? alternativesTimesTasks / static_cast<double>(fit.tasks) : 0;
+    model.alternativesPerTask = fit.tasks > 0 ? alternativesTimesTasks / fit.tasks : 0;
     if (fit.reference >= 0) {
         model.reference = columns.ItemOf(fit.reference);
     }
     return model;
 }
 
-// Each item's standardized count, its estimate and the scales made from the estimates.
-void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, double alternativesPerTask,
-                std::vector<ItemScore>& items) {
+// The 97.5% point of the standard normal distribution.
+constexpr double kNormal975 = 1.959963984540054;
+
+// Each item's standardized counts, its estimate, the scales made from the estimates and their intervals, with
+// covariance the estimates' covariance over fit.parameterColumns (the model's or the robust one).
+void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, const std::vector<double>& covariance,
+                double alternativesPerTask, std::vector<ItemScore>& items, ScoresModel& model) {
+    const std::size_t p = fit.parameterColumns.size();
+    std::vector<std::int64_t> parameterOf(static_cast<std::size_t>(columns.Count()), -1);
+    for (std::size_t k = 0; k < p; ++k) {
+        parameterOf[static_cast<std::size_t>(fit.parameterColumns[k])] = static_cast<std::int64_t>(k);
+    }
     double sum = 0;
     int finite = 0;
-    for (ItemScore& score : items) {
+    double largestRatio = 0;
+    std::vector<std::int64_t> parameter(items.size(), -1);
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        ItemScore& score = items[r];
         if (score.shown > 0) {
-            score.standardized = static_cast<double>(score.best - score.worst) / static_cast<double>(score.shown);
+            score.standardized = (score.best - score.worst) / score.shown;
+        }
+        if (score.worst > 0) {
+            score.sqrtBestOverWorst = std::sqrt(score.best / score.worst);
+            largestRatio = std::max(largestRatio, *score.sqrtBestOverWorst);
         }
         const std::int64_t column = columns.OfItem(score.item);
         if (column < 0) {
@@ -389,11 +514,26 @@ void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, double alt
         if (fit.converged && (score.fit == ColumnFit::Estimated || score.fit == ColumnFit::Reference)) {
             score.estimate = fit.estimate[c];
             if (score.fit == ColumnFit::Estimated) {
-                score.standardError = fit.standardError[c];
+                parameter[r] = parameterOf[c];
+                const auto k = static_cast<std::size_t>(parameter[r]);
+                score.standardError = std::sqrt(covariance[k * p + k]);
+                score.ci95 = Interval{*score.estimate - kNormal975 * *score.standardError,
+                                      *score.estimate + kNormal975 * *score.standardError};
+                model.covarianceItems.push_back(score.item);
             }
             sum += *score.estimate;
             ++finite;
         }
+    }
+    if (largestRatio > 0) {
+        for (ItemScore& score : items) {
+            if (score.sqrtBestOverWorst) {
+                score.sqrtBestOverWorstStandardized = *score.sqrtBestOverWorst / largestRatio;
+            }
+        }
+    }
+    if (fit.converged) {
+        model.covariance = covariance;  // the parameters are the items with an estimate in item order
     }
     double scaleSum = 0;
     for (ItemScore& score : items) {
@@ -403,6 +543,58 @@ void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, double alt
             score.probabilityScale = e / (e + alternativesPerTask - 1);
             scaleSum += *score.probabilityScale;
         }
+    }
+    if (finite == 0) {
+        return;
+    }
+    // The delta method: with s_j the unscaled score of item j, a_j = s_j (1 - s_j), S and A their sums and m
+    // the items with an estimate, the gradient of P_i = 100 s_i / S in the estimates is
+    // alpha e_i + beta 1 + gamma a with alpha = 100 a_i / S, beta = 100 (s_i A / S - a_i) / (S m) and
+    // gamma = -100 s_i / S^2, restricted to the free estimates; its variance follows from C 1 and C a.
+    const double m = finite;
+    double sumA = 0;
+    std::vector<double> a(p, 0.0);
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        if (const ItemScore& score = items[r]; score.probabilityScale) {
+            const double s = *score.probabilityScale;
+            sumA += s * (1 - s);
+            if (parameter[r] >= 0) {
+                a[static_cast<std::size_t>(parameter[r])] = s * (1 - s);
+            }
+        }
+    }
+    std::vector<double> cOne(p, 0.0);
+    std::vector<double> cA(p, 0.0);
+    double oneCOne = 0;
+    double oneCA = 0;
+    double aCA = 0;
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t j = 0; j < p; ++j) {
+            cOne[i] += covariance[i * p + j];
+            cA[i] += covariance[i * p + j] * a[j];
+        }
+        oneCOne += cOne[i];
+        oneCA += cA[i];
+        aCA += a[i] * cA[i];
+    }
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        ItemScore& score = items[r];
+        if (!score.probabilityScale) {
+            continue;
+        }
+        const double s = *score.probabilityScale;
+        const double ai = s * (1 - s);
+        const double alpha = 100 * ai / scaleSum;
+        const double beta = 100 * (s * sumA / scaleSum - ai) / (scaleSum * m);
+        const double gamma = -100 * s / (scaleSum * scaleSum);
+        double variance = beta * beta * oneCOne + gamma * gamma * aCA + 2 * beta * gamma * oneCA;
+        if (parameter[r] >= 0) {
+            const auto i = static_cast<std::size_t>(parameter[r]);
+            variance += alpha * alpha * covariance[i * p + i] + 2 * alpha * beta * cOne[i] + 2 * alpha * gamma * cA[i];
+        }
+        const double scaled = s * 100 / scaleSum;
+        const double half = kNormal975 * std::sqrt(std::max(variance, 0.0));
+        score.probabilityScaleCi95 = Interval{scaled - half, scaled + half};
     }
     for (ItemScore& score : items) {
         if (score.probabilityScale) {
@@ -434,28 +626,79 @@ std::u16string AnswersLeftOutNote(const StudyFigures& figures) {
                                                   std::int64_t{std::max(figures.items, 0)}});
 }
 
-BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
-    const TaskCoding coding(study.design, answerType, answerCoding);
+// Q(df / 2, x / 2), the regularized upper incomplete gamma function, by its series below a + 1 and its continued
+// fraction above.
+double ChiSquareUpperTail(double x, double df) {
+    const double a = df / 2;
+    const double z = x / 2;
+    if (!(z > 0)) {
+        return 1;
+    }
+    const double logPrefix = a * std::log(z) - z - std::lgamma(a);
+    constexpr int kMaxTerms = 100000;
+    constexpr double kEpsilon = 1e-16;
+    if (z < a + 1) {
+        double term = 1 / a;
+        double sum = term;
+        for (int n = 1; n < kMaxTerms && std::abs(term) > std::abs(sum) * kEpsilon; ++n) {
+            term *= z / (a + n);
+            sum += term;
+        }
+        return std::max(0.0, 1 - sum * std::exp(logPrefix));
+    }
+    constexpr double kTiny = 1e-300;
+    double b = z + 1 - a;
+    double c = 1 / kTiny;
+    double d = 1 / b;
+    double h = d;
+    for (int n = 1; n < kMaxTerms; ++n) {
+        const double an = -n * (n - a);
+        b += 2;
+        d = an * d + b;
+        d = std::abs(d) < kTiny ? kTiny : d;
+        c = b + an / c;
+        c = std::abs(c) < kTiny ? kTiny : c;
+        d = 1 / d;
+        const double delta = d * c;
+        h *= delta;
+        if (std::abs(delta - 1) < kEpsilon) {
+            break;
+        }
+    }
+    return std::exp(logPrefix) * h;
+}
+
+namespace {
+
+// The counts and fit of the respondents with a weight; weighted says whether the weights are the user's.
+BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerType answerType,
+                         const std::vector<double>& weights, bool weighted, bool robust) {
     BestWorstScores scores;
     StudyFigures& figures = scores.study;
-    figures.respondents = study.respondents.GetCount();
     figures.answerType = answerType;
     figures.items = LargestItemCount(study.design);
-    const Tally tally = TallyTasks(study, coding, figures);
+    const Tally tally = TallyTasks(study, coding, weights, figures);
 
     const std::int32_t items = std::max(figures.items, 0);
     std::vector<std::u16string> rowless;
     const std::vector<std::int32_t> shown = ShownItems(study.design, tally, items);
     scores.items = ItemRows(shown, items, rowless);
     std::vector<ChoiceGroup> groups;
+    GroupIndex groupOf;
     double alternativesTimesTasks = 0;
-    CountAndGroup(study.design, tally, coding.GetTasksPerSet(), scores.items, figures, groups, alternativesTimesTasks);
+    CountAndGroup(study.design, tally, coding.GetTasksPerSet(), scores.items, groups, groupOf, alternativesTimesTasks);
     const FitColumns columns(shown, items);
     ToFitColumns(groups, columns);
 
     const ChoiceModelFit fit = FitChoiceModel(groups, columns.Count() - 1);
-    scores.model = ModelOf(fit, columns, alternativesTimesTasks);
-    ScoreItems(fit, columns, scores.model.alternativesPerTask, scores.items);
+    scores.model = ModelOf(fit, columns, figures, alternativesTimesTasks);
+    scores.model.weighted = weighted;
+    std::vector<double> covariance = fit.covariance;
+    if (fit.converged && robust) {
+        scores.model.standardErrors = StandardErrors::Robust;
+        covariance = RobustCovariance(study, coding, weights, groups, groupOf, fit, columns.Count());
+    }
+    ScoreItems(fit, columns, covariance, scores.model.alternativesPerTask, scores.items, scores.model);
     if (std::u16string leftOut = AnswersLeftOutNote(figures); !leftOut.empty()) {
         scores.notes.push_back(std::move(leftOut));
     }
@@ -467,10 +710,76 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
     return scores;
 }
 
+}  // namespace
+
+BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
+                              const ScoresSettings& settings) {
+    const TaskCoding coding(study.design, answerType, answerCoding);
+    const bool weighted = !settings.weights.empty();
+    const bool robust = settings.robust || weighted;
+    BestWorstScores scores = ScoresOf(study, coding, answerType, settings.weights, weighted, robust);
+    if (settings.segments == nullptr) {
+        return scores;
+    }
+    const RespondentSegments& segments = *settings.segments;
+    bool everyFitConverged = scores.model.converged;
+    double segmentsLogLikelihood = 0;
+    for (std::size_t s = 0; s < segments.names.size(); ++s) {
+        std::vector<double> members(static_cast<std::size_t>(study.respondents.GetCount()), 0.0);
+        for (std::size_t r = 0; r < members.size(); ++r) {
+            if (segments.of[r] == static_cast<std::int32_t>(s)) {
+                members[r] = weighted ? settings.weights[r] : 1.0;
+            }
+        }
+        BestWorstScores part = ScoresOf(study, coding, answerType, members, weighted, robust);
+        everyFitConverged = everyFitConverged && part.model.converged;
+        segmentsLogLikelihood += part.model.logLikelihood;
+        scores.segments.push_back(SegmentScores{segments.names[s], part.study.respondents, std::move(part.items),
+                                                std::move(part.model), std::move(part.notes)});
+    }
+    if (everyFitConverged && scores.segments.size() > 1) {
+        SegmentTest test;
+        test.chiSquare = std::max(0.0, 2 * (segmentsLogLikelihood - scores.model.logLikelihood));
+        test.df = static_cast<std::int64_t>(scores.segments.size() - 1) *
+                  static_cast<std::int64_t>(scores.model.covarianceItems.size());
+        test.pValue = test.df > 0 ? ChiSquareUpperTail(test.chiSquare, static_cast<double>(test.df)) : 1.0;
+        scores.segmentTest = test;
+    }
+    return scores;
+}
+
+std::string PerRespondentCounts(const Study& study, AnswerType answerType, AnswerCoding answerCoding) {
+    const TaskCoding coding(study.design, answerType, answerCoding);
+    const std::int32_t items = std::max(LargestItemCount(study.design), 0);
+    std::string csv = "respondent,version";
+    for (std::int32_t i = 1; i <= items; ++i) {
+        csv += ",i" + std::to_string(i);
+    }
+    csv += '\n';
+    std::vector<std::int64_t> count(static_cast<std::size_t>(items) + 1, 0);
+    ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
+        std::fill(count.begin(), count.end(), 0);
+        coding.ForEachTask(respondent, [&](const CodedTask& task) {
+            if (const std::int32_t chosen = task.Chosen(); chosen != 0) {
+                const std::int32_t item = task.items->ItemAt(chosen - 1);
+                if (item >= 1 && item <= items) {
+                    count[static_cast<std::size_t>(item)] += task.kind == TaskKind::Best ? 1 : -1;
+                }
+            }
+        });
+        csv += std::to_string(respondent.number) + ',' + std::to_string(respondent.version->GetNumber());
+        for (std::int32_t i = 1; i <= items; ++i) {
+            csv += ',' + std::to_string(count[static_cast<std::size_t>(i)]);
+        }
+        csv += '\n';
+    });
+    return csv;
+}
+
 std::optional<BestWorstScores> ScoreStudy(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        return ComputeScores(study, request.answerType, request.answerCoding);
+        return ComputeScores(study, request.answerType, request.answerCoding, ScoresSettings{});
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "analysis/choice_model.h"
 #include "convert/conversion_request.h"
+#include "respondents/respondent_values.h"
 
 namespace tallyforge {
 
@@ -113,8 +114,25 @@ struct BestWorstScores {
 // "Left out of the counts: …" when some answers pick an item outside 1..N; empty otherwise.
 std::u16string AnswersLeftOutNote(const StudyFigures& figures);
 
+struct ScoresSettings {
+    // Per respondent in file order, its weight: counts become sums of weights, and the fit maximises the
+    // weighted log-likelihood with standard errors clustered by respondent. Empty: every respondent 1.
+    std::vector<double> weights;
+    // Standard errors clustered by respondent without weights: a respondent's tasks are not independent.
+    bool robust = false;
+    // Each segment's counts and fit beside the whole study's, and the test that they share one set of utilities.
+    const RespondentSegments* segments = nullptr;
+};
+
 // Counts and fit of a study read and checked as a conversion does.
-BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding);
+BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
+                              const ScoresSettings& settings = {});
+
+// The upper tail of the chi-square distribution with df degrees of freedom at x.
+double ChiSquareUpperTail(double x, double df);
+
+// CSV, one row per respondent in file order: respondent,version, then best minus worst per item, i1 ... iN.
+std::string PerRespondentCounts(const Study& study, AnswerType answerType, AnswerCoding answerCoding);
 
 // A whole job: reads the study as a conversion does and computes its scores; nothing when the user has been
 // told, exactly as a conversion tells, why the study cannot be read.

@@ -18,9 +18,9 @@ constexpr double kLargestCredibleStandardError = 1e3;
 // Per group, which alternatives are still in play once separated columns have been set aside.
 using Alive = std::vector<std::vector<char>>;
 
-std::int64_t Total(const ChoiceGroup& group) {
-    std::int64_t total = 0;
-    for (const std::int64_t n : group.chosen) {
+double Total(const ChoiceGroup& group) {
+    double total = 0;
+    for (const double n : group.chosen) {
         total += n;
     }
     return total;
@@ -84,10 +84,10 @@ Compared SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t 
             const ChoiceGroup& group = groups[g];
             for (std::size_t j = 0; j < group.column.size(); ++j) {
                 if (alive[g][j] != 0) {
-                    chosenOn.Add(group.column[j], static_cast<double>(group.chosen[j]));
+                    chosenOn.Add(group.column[j], group.chosen[j]);
                 }
             }
-            const std::int64_t total = Total(group);
+            const double total = Total(group);
             if (firstRound && total > 0) {
                 for (const std::int64_t c : chosenOn.Columns()) {
                     ++groupsShowing[static_cast<std::size_t>(c)];
@@ -95,9 +95,10 @@ Compared SetAsideSeparated(const std::vector<ChoiceGroup>& groups, std::int64_t 
             }
             if (chosenOn.Columns().size() > 1 && total > 0) {
                 for (const std::int64_t c : chosenOn.Columns()) {
-                    const auto on = static_cast<std::int64_t>(chosenOn.Of(c));
+                    // Sums of the same weights in another order may differ in the last bit.
+                    const double on = chosenOn.Of(c);
                     const bool never = on == 0;
-                    const bool always = on == total;
+                    const bool always = std::abs(on - total) <= 1e-12 * total;
                     const auto i = static_cast<std::size_t>(c);
                     compared[i] = 1;
                     canFall[i] = static_cast<char>(canFall[i] != 0 && (group.sign > 0 ? never : always));
@@ -178,7 +179,7 @@ public:
         std::vector<double> utility;
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const ChoiceGroup& group = groups[g];
-            const std::int64_t total = Total(group);
+            const double total = Total(group);
             if (total == 0) {
                 continue;
             }
@@ -199,15 +200,15 @@ public:
             const double logSum = largest + std::log(sum);
             for (std::size_t j = 0; j < group.column.size(); ++j) {
                 if (alive[g][j] != 0) {
-                    e.logLikelihood += static_cast<double>(group.chosen[j]) * (utility[j] - logSum);
+                    e.logLikelihood += group.chosen[j] * (utility[j] - logSum);
                     const std::int64_t p = parameter[static_cast<std::size_t>(group.column[j])];
                     if (p >= 0) {
                         probabilityOn.Add(p, std::exp(utility[j] - logSum));
-                        e.gradient[static_cast<std::size_t>(p)] += group.sign * static_cast<double>(group.chosen[j]);
+                        e.gradient[static_cast<std::size_t>(p)] += group.sign * group.chosen[j];
                     }
                 }
             }
-            const auto weight = static_cast<double>(total);
+            const double weight = total;
             const std::vector<std::int64_t>& touched = probabilityOn.Columns();
             for (const std::int64_t a : touched) {
                 const double qa = probabilityOn.Of(a);
@@ -221,6 +222,32 @@ public:
             probabilityOn.Clear();
         }
         return e;
+    }
+
+    // Per group and alternative, its probability at beta; 0 for one out of play.
+    std::vector<std::vector<double>> Probabilities(const std::vector<double>& beta) const {
+        std::vector<std::vector<double>> probability(groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const ChoiceGroup& group = groups[g];
+            std::vector<double>& p = probability[g];
+            p.assign(group.column.size(), 0.0);
+            double largest = -std::numeric_limits<double>::infinity();
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                if (alive[g][j] != 0) {
+                    p[j] = group.sign * beta[static_cast<std::size_t>(group.column[j])];
+                    largest = std::max(largest, p[j]);
+                }
+            }
+            double sum = 0;
+            for (std::size_t j = 0; j < group.column.size(); ++j) {
+                p[j] = alive[g][j] != 0 ? std::exp(p[j] - largest) : 0.0;
+                sum += p[j];
+            }
+            for (double& q : p) {
+                q /= sum;
+            }
+        }
+        return probability;
     }
 
 private:
@@ -293,9 +320,9 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
     fit.estimate.assign(n, 0.0);
     fit.standardError.assign(n, 0.0);
     for (const ChoiceGroup& group : groups) {
-        const std::int64_t total = Total(group);
+        const double total = Total(group);
         fit.tasks += total;
-        fit.nullLogLikelihood -= static_cast<double>(total) * std::log(static_cast<double>(group.column.size()));
+        fit.nullLogLikelihood -= total * std::log(static_cast<double>(group.column.size()));
     }
 
     Alive alive(groups.size());
@@ -386,17 +413,32 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
         fit.problem = FitProblem::Singular;
         return fit;
     }
+    fit.covariance.assign(p * p, 0.0);
     for (std::size_t k = 0; k < p; ++k) {
         std::vector<double> unit(p, 0.0);
         unit[k] = 1;
-        const double variance = Solve(factor, p, std::move(unit))[k];
+        const std::vector<double> column = Solve(factor, p, std::move(unit));
+        std::copy(column.begin(), column.end(), fit.covariance.begin() + static_cast<std::ptrdiff_t>(k * p));
         const auto c = static_cast<std::size_t>(columnOf[k]);
         fit.estimate[c] = beta[c];
-        fit.standardError[c] = std::sqrt(variance);
+        fit.standardError[c] = std::sqrt(column[k]);
         if (!(fit.standardError[c] <= kLargestCredibleStandardError)) {
             fit.converged = false;
             fit.problem = FitProblem::NoSettle;
         }
+    }
+    // The solves leave the two triangles a rounding apart; a covariance is symmetric.
+    for (std::size_t i = 0; i < p; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const double mean = (fit.covariance[i * p + j] + fit.covariance[j * p + i]) / 2;
+            fit.covariance[i * p + j] = fit.covariance[j * p + i] = mean;
+        }
+    }
+    if (fit.converged) {
+        fit.parameterColumns = columnOf;
+        fit.probability = likelihood.Probabilities(beta);
+    } else {
+        fit.covariance.clear();
     }
     return fit;
 }

@@ -16,7 +16,7 @@ namespace tallyforge {
 struct ChoiceGroup {
     int sign = 1;                      // 1 for best tasks, -1 for worst tasks
     std::vector<std::int64_t> column;  // per alternative, 1..columns; 0 for the reference coding
-    std::vector<std::int64_t> chosen;  // per alternative, the tasks in which it was chosen
+    std::vector<double> chosen;        // per alternative, the tasks in which it was chosen, or their weights
 };
 
 // Why a column has no estimate.
@@ -59,9 +59,16 @@ struct ChoiceModelFit {
     // ones are set aside.
     std::vector<std::vector<Separation>> separated;
 
+    // Once converged: the columns with a free estimate, in increasing order, and the covariance of their
+    // estimates (the inverse of the information), row by row.
+    std::vector<std::int64_t> parameterColumns;
+    std::vector<double> covariance;
+    // Once converged, per group and alternative: its probability at the estimates, 0 for one set aside.
+    std::vector<std::vector<double>> probability;
+
     double logLikelihood = 0;      // the supremum, when columns are separated
     double nullLogLikelihood = 0;  // every estimate 0
-    std::int64_t tasks = 0;
+    double tasks = 0;              // the tasks with a choice, or their weights
     int iterations = 0;
     bool converged = false;
     FitProblem problem = FitProblem::None;

@@ -98,6 +98,10 @@ std::string ModelLines(const ScoresModel& model) {
                 Plural(model.iterations, "iteration", "iterations") + ", converged.\n";
         text += "Probability scale with K = " + ItemsPerSet(model.alternativesPerTask) +
                 " per set, summing to 100 over the items with an estimate.\n";
+        text += std::string(model.weighted ? "Weighted by respondent; s" : "S") + "tandard errors " +
+                (model.standardErrors == StandardErrors::Robust ? "clustered by respondent (robust)"
+                                                                : "from the information matrix") +
+                "; 95% intervals of the probability scale by the delta method.\n";
     } else {
         text += "Log-likelihood with every estimate 0 " + Fixed(model.nullLogLikelihood, 4) + "; " +
                 (model.iterations == 0 ? std::string("not fitted")
@@ -115,10 +119,17 @@ const std::vector<Column>& TableColumns() {
         {"Worst", [](const ItemScore& s) { return Count(s.worst); }},
         {"B-W", [](const ItemScore& s) { return Count(s.best - s.worst); }},
         {"B-W/shown", [](const ItemScore& s) { return Fixed(s.standardized, 4, "-"); }},
+        {"sqrt(B/W)", [](const ItemScore& s) { return Fixed(s.sqrtBestOverWorst, 4, "-"); }},
         {"Estimate", [](const ItemScore& s) { return Fixed(s.estimate, 4, "-"); }},
         {"Std. error", [](const ItemScore& s) { return Fixed(s.standardError, 4, "-"); }},
         {"Zero-centred", [](const ItemScore& s) { return Fixed(s.zeroCentred, 4, "-"); }},
         {"Prob. scale", [](const ItemScore& s) { return Fixed(s.probabilityScale, 2, "-"); }},
+        {"95% interval",
+         [](const ItemScore& s) {
+             return s.probabilityScaleCi95
+                        ? Fixed(s.probabilityScaleCi95->low, 2) + " to " + Fixed(s.probabilityScaleCi95->high, 2)
+                        : std::string("-");
+         }},
     };
     return columns;
 }

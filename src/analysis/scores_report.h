@@ -10,17 +10,19 @@
 
 namespace tallyforge {
 
-// A table sorted by probability-scaled score, the model and, in words, what has no estimate. With labels, a
-// Label column follows the item's number.
+// A table sorted by probability-scaled score, the model and, in words, what has no estimate.
 std::string ScoresText(const BestWorstScores& scores);
 
-// One row per item, in item order, with a header; an empty field where a value does not exist. With labels,
-// a label column follows the item's number. The notes have no place in it: a command that writes it shows
-// them elsewhere.
+// One row per item, in item order, with a header; an empty field where a value does not exist. With segments, a
+// first column names the segment, empty for the whole study's rows. The notes have no place in it: a command
+// that writes it shows them elsewhere.
 std::string ScoresCsv(const BestWorstScores& scores);
 
-// One object: "items" (per item, in item order, each with its label or null), "model" and "notes", ending
-// with a line feed.
+// One object: "items" (per item, in item order), "model" and "notes", ending with a line feed; with segments,
+// "segments" (each with its own items, model and notes) and "segmentTest".
 std::string ScoresJson(const BestWorstScores& scores);
+
+// The segment test in a sentence, ending with a line feed.
+std::string SegmentTestLine(const SegmentTest& test);
 
 }  // namespace tallyforge

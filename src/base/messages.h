@@ -85,21 +85,21 @@ inline constexpr std::u16string_view kRespondentFileWithoutRespondents =
     u"The respondent file holds no respondent.  Each respondent line needs a respondent number, a version "
     u"number and the answers.";
 
-// The item labels file. Each message begins with the file's name and the line, as "labels.csv:4: ".
-inline constexpr std::u16string_view kLabelsNoSuchItem =
-    u"%s:%d: The study has no item %s: its items are numbered 1 to %d.";
+// The item labels file: the file's name, a line number, then what is wrong; a quote that is not closed is told
+// by kValuesUnclosedQuote, as in the other small files of the analyses.
 // An item named in a message: its number, and its label after it where it has one.
 inline constexpr std::u16string_view kItemWithLabel = u"%d (\"%s\")";
-inline constexpr std::u16string_view kLabelsItemAgain = u"%s:%d: Item %d was already labelled on line %d.";
-inline constexpr std::u16string_view kLabelsEmptyLabel = u"%s:%d: The label of item %d is empty.";
+inline constexpr std::u16string_view kLabelsNoSuchItem =
+    u"%s, line %d: the study has no item %s; its items are numbered 1 to %d.";
+inline constexpr std::u16string_view kLabelsNotAnItem = u"%s, line %d: \"%s\" is not an item number.";
+inline constexpr std::u16string_view kLabelsItemAgain =
+    u"%s, line %d: item %d is given a second time; line %d gives it first.";
+inline constexpr std::u16string_view kLabelsNoLabel = u"%s, line %d: item %d has no label.";
 inline constexpr std::u16string_view kLabelsEmptyLine =
-    u"%s:%d: The line is empty, but in a file of one label per line each line labels the item of its number.  "
-    u"Give item %d a label, or write the file as item,label rows.";
-inline constexpr std::u16string_view kLabelsUnclosedQuote = u"%s:%d: A quoted field has no closing quote (\").";
-inline constexpr std::u16string_view kLabelsNoItemNumber =
-    u"%s:%d: The line does not begin with an item number and a comma, as the other rows of the file do.";
+    u"%s, line %d: the line is empty, but in a file of one label per line each line labels the item of its "
+    u"number.  Give item %d a label, or write the file as item,label rows.";
 inline constexpr std::u16string_view kLabelsExtraFields =
-    u"%s:%d: The line has more than two fields.  A label that holds a comma goes in double quotes.";
+    u"%s, line %d: the line has more than two fields; a label that holds a comma goes in double quotes.";
 
 // The conversion and the task file.
 inline constexpr std::u16string_view kWrongAnswerCount =
@@ -245,5 +245,20 @@ inline constexpr std::u16string_view kCheckHintDesignWithoutSets =
 inline constexpr std::u16string_view kCommasInWords = u"commas";
 inline constexpr std::u16string_view kSemicolonsInWords = u"semicolons";
 inline constexpr std::u16string_view kWhitespaceInWords = u"spaces or tabs";
+
+// Files of a value per respondent (segments, weights): the file's name, a line number, then what is wrong.
+// kValuesUnclosedQuote serves the labels file too.
+inline constexpr std::u16string_view kValuesNotARespondent = u"%s, line %d: \"%s\" is not a respondent number.";
+inline constexpr std::u16string_view kValuesNoValue = u"%s, line %d: respondent %d has no %s.";
+inline constexpr std::u16string_view kValuesTwice =
+    u"%s, line %d: respondent %d is given a second time; line %d gives it first.";
+inline constexpr std::u16string_view kValuesUnclosedQuote = u"%s, line %d: a quote is not closed.";
+inline constexpr std::u16string_view kWeightNotPositive =
+    u"%s, line %d: the weight of respondent %d, \"%s\", is not a positive number.";
+inline constexpr std::u16string_view kValuesMissingOne = u"%s gives no %s for respondent %d.";
+// The last %s lists the respondents' numbers.
+inline constexpr std::u16string_view kValuesMissingMany = u"%s gives no %s for %d respondents: %s.";
+inline constexpr std::u16string_view kSegmentInWords = u"segment";
+inline constexpr std::u16string_view kWeightInWords = u"weight";
 
 }  // namespace tallyforge::messages

@@ -22,6 +22,10 @@ std::string_view KindName(CheckErrorKind kind) {
             return "wrong-answer-count";
         case CheckErrorKind::VersionWithoutItems:
             return "version-without-items";
+        case CheckErrorKind::WithoutSegment:
+            return "without-segment";
+        case CheckErrorKind::WithoutWeight:
+            return "without-weight";
     }
     return "error";
 }

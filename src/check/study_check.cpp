@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "files/file_system.h"
 #include "files/input_file.h"
 #include "respondents/respondent_scanner.h"
+#include "respondents/respondent_values.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
@@ -228,7 +231,11 @@ void StudyChecker::Finish() {
     }
 }
 
-void ScanRespondents(UserInteraction& ui, const ConversionRequest& request, StudyChecker& checker) {
+// Respondent numbers and the lines they stand on, in file order.
+using RespondentLines = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+void ScanRespondents(UserInteraction& ui, const ConversionRequest& request, StudyChecker& checker,
+                     RespondentLines& lines) {
     const auto file = OpenRespondentFile(ui, request.respondentPath);
     RespondentScanner scanner(*file, DelimiterChars(request.delimiter), true);
     ProgressReporter progress(ui, ProgressStage::ReadingRespondents, RegularFileSize(request.respondentPath));
@@ -242,6 +249,7 @@ void ScanRespondents(UserInteraction& ui, const ConversionRequest& request, Stud
         } else {
             checker.WideFields(scanner.Line(), scanner.Respondent(), scanner.WideFields());
             checker.Respondent(scanner.Line(), scanner.Respondent());
+            lines.emplace_back(scanner.Line(), scanner.Respondent().respondentNumber);
         }
         progress.Update(scanner.BytesTaken());
     }
@@ -270,17 +278,59 @@ DesignSummary Summarize(const Design& design, int formatVersion) {
     return summary;
 }
 
+// An error per respondent line whose number the file of values leaves out, after the errors of the study.
+void CheckRespondentFile(const RespondentValueFile& file, CheckErrorKind kind, const RespondentLines& lines,
+                         std::size_t capPerKind, CheckReport& report) {
+    std::unordered_set<std::int32_t> given;
+    for (const RespondentValueRow& row : file.rows) {
+        given.insert(row.respondent);
+    }
+    for (const auto& [line, respondent] : lines) {
+        if (given.contains(respondent)) {
+            continue;
+        }
+        if (static_cast<std::size_t>(report.errorTotals[kind]++) < capPerKind) {
+            report.errors.push_back(
+                {kind,
+                 line,
+                 respondent,
+                 FormatText(messages::kValuesMissingOne, {file.path, file.valueName, std::int64_t{respondent}}),
+                 {},
+                 false});
+        } else {
+            report.truncated = true;
+        }
+    }
+}
+
 }  // namespace
 
-std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request, std::size_t capPerKind) {
+std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request,
+                                      const RespondentFiles& respondentFiles, std::size_t capPerKind) {
     return RunJob(ui, [&] {
         const LoadedDesign loaded = LoadDesignWithHint(ui, request.designPath);
+        const ItemLabels labels = ReadStudyLabels(ui, request, loaded.design);
+        std::optional<RespondentValueFile> segments;
+        std::optional<RespondentValueFile> weights;
+        if (!respondentFiles.segments.empty()) {
+            segments = ReadRespondentValues(ui, respondentFiles.segments, messages::kSegmentInWords);
+        }
+        if (!respondentFiles.weights.empty()) {
+            weights = ReadRespondentValues(ui, respondentFiles.weights, messages::kWeightInWords);
+            WeightsOfRows(ui, *weights);
+        }
         CheckReport report;
         report.design = Summarize(loaded.design, loaded.formatVersion);
-        const ItemLabels labels = ReadStudyLabels(ui, request, loaded.design);
         StudyChecker checker(request, loaded.design, labels, report, capPerKind);
-        RunReader(ui, ReaderKind::Other, [&] { ScanRespondents(ui, request, checker); });
+        RespondentLines lines;
+        RunReader(ui, ReaderKind::Other, [&] { ScanRespondents(ui, request, checker, lines); });
         checker.Finish();
+        if (segments) {
+            CheckRespondentFile(*segments, CheckErrorKind::WithoutSegment, lines, capPerKind, report);
+        }
+        if (weights) {
+            CheckRespondentFile(*weights, CheckErrorKind::WithoutWeight, lines, capPerKind, report);
+        }
         return report;
     });
 }

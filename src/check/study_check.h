@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "check/check_kinds.h"
 #include "check/check_report.h"
@@ -15,10 +16,18 @@ namespace tallyforge {
 struct Study;
 class UserInteraction;
 
-// Reads both files as a conversion does (the request's output path is not used), and the labels file, when the
-// request names one, after the design. Nothing when the design, the labels or the respondent file cannot be read
-// at all: the user has then been told exactly as a conversion tells.
+// Files of a segment or a weight per respondent that an analysis will read with the study; empty for none.
+struct RespondentFiles {
+    std::u16string segments;
+    std::u16string weights;
+};
+
+// Reads both files as a conversion does (the request's output path is not used), the labels file, when the
+// request names one, after the design, and the files of a value per respondent, each respondent they leave out
+// an error. Nothing when the design, the labels or the respondent file cannot be read at all, or a file of
+// values has a line that gives none: the user has then been told why.
 std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request,
+                                      const RespondentFiles& respondentFiles = {},
                                       std::size_t capPerKind = kCheckCapPerKind);
 
 // The warnings and hints of a study already read and checked as a conversion does, exactly as CheckStudy

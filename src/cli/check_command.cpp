@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "base/encoding.h"
 #include "check/check_output.h"
 #include "check/study_check.h"
 #include "cli/command_line_interaction.h"
@@ -16,13 +17,15 @@ namespace {
 
 struct CheckOptions {
     StudyOptions study;
+    AnalysisOptions analysis;
     std::string format = "text";
 };
 
 int Check(const CheckOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.study.items);
     const ConversionRequest request = ToRequest(options.study);
-    const std::optional<CheckReport> report = CheckStudy(ui, request);
+    const std::optional<CheckReport> report =
+        CheckStudy(ui, request, {FromUtf8(options.analysis.segments), FromUtf8(options.analysis.weights)});
     ui.ClearProgress();
     if (!report) {
         return kExitFailed;
@@ -44,6 +47,7 @@ Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
     AddInputOptions(*check, options->study);
     AddReadingOptions(*check, options->study);
     AddLabelsOption(*check, options->study);
+    AddSegmentsAndWeightsOptions(*check, options->analysis);
     check->add_option("--format", options->format, "text (default) or json")
         ->check(CLI::IsMember({"text", "json"}).description(""))
         ->type_name("F");

@@ -43,7 +43,9 @@ const std::map<std::string, ScoresFormat>& FormatNames() {
 
 struct ScoresOptions {
     StudyOptions study;
+    AnalysisOptions analysis;
     std::string format = "text";
+    std::string perRespondent;
 };
 
 std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const ReportContext& context) {
@@ -90,6 +92,7 @@ std::vector<std::string> PicksNothingLines(const CheckFindings& findings, const 
 struct ScoredStudy {
     BestWorstScores scores;
     std::optional<CheckFindings> findings;
+    std::string perRespondent;  // the CSV, when asked for
 };
 
 int Scores(const ScoresOptions& options, const CliStreams& streams) {
@@ -98,8 +101,21 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
     const ScoresFormat format = FormatNames().at(options.format);
     const std::optional<ScoredStudy> scored = RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding), std::nullopt};
+        ScoresSettings settings;
+        settings.robust = options.analysis.robust;
+        RespondentSegments segments;
+        if (!options.analysis.segments.empty()) {
+            segments = ReadSegments(ui, FromUtf8(options.analysis.segments), study.respondents);
+            settings.segments = &segments;
+        }
+        if (!options.analysis.weights.empty()) {
+            settings.weights = ReadWeights(ui, FromUtf8(options.analysis.weights), study.respondents);
+        }
+        ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding, settings), std::nullopt, {}};
         ApplyItemLabels(study.labels, result.scores);
+        if (!options.perRespondent.empty()) {
+            result.perRespondent = PerRespondentCounts(study, request.answerType, request.answerCoding);
+        }
         if (result.scores.study.answersPickingNothing > 0 || format == ScoresFormat::Html) {
             result.findings = CheckLoadedStudy(study, request);
         }
@@ -130,6 +146,13 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
             streams.err << ToUtf8(note) << '\n';
         }
     }
+    if (!options.perRespondent.empty()) {
+        ConversionRequest perRespondent = request;
+        perRespondent.outputPath = FromUtf8(options.perRespondent);
+        if (!WriteResultFile(ui, perRespondent, scored->perRespondent)) {
+            return kExitFailed;
+        }
+    }
     const std::string report = Formatted(scored->scores, format, context);
     if (options.study.output.empty() || options.study.OutputIsStandardOutput()) {
         streams.out << report << std::flush;
@@ -153,9 +176,23 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
         ->type_name("F");
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
+    command
+        ->add_option("--per-respondent", options->perRespondent,
+                     "also write a CSV file with one row per respondent: respondent,version, then best\n"
+                     "minus worst for each item (i1 ... iN)")
+        ->check(NonEmptyPath())
+        ->type_name("PATH");
+    AddAnalysisOptions(*command, options->analysis);
     AddReadingOptions(*command, options->study);
     AddLabelsOption(*command, options->study);
     command->footer(kResultExitStatuses);
+    command->final_callback([options] {
+        const std::string& path = options->perRespondent;
+        if (!path.empty() && (path == options->study.output || path == options->analysis.segments ||
+                              path == options->analysis.weights || path == options->study.labels)) {
+            throw CLI::ValidationError("--per-respondent", "names a file that another option names");
+        }
+    });
     return {command, [options, &streams] { return Scores(*options, streams); }};
 }
 

@@ -33,13 +33,6 @@ std::optional<std::int32_t> ParseItems(const std::string& text) {
     return value;
 }
 
-// A path option's value names a file: an empty one names none.
-const CLI::Validator& NonEmptyPath() {
-    static const CLI::Validator validator(
-        [](const std::string& text) { return text.empty() ? std::string("the path is empty") : std::string(); }, "");
-    return validator;
-}
-
 // The task file is renamed into place when complete, which the standard output cannot be.
 const CLI::Validator& NotStandardOutput() {
     static const CLI::Validator validator(
@@ -52,6 +45,13 @@ const CLI::Validator& NotStandardOutput() {
 }
 
 }  // namespace
+
+// A path option's value names a file: an empty one names none.
+const CLI::Validator& NonEmptyPath() {
+    static const CLI::Validator validator(
+        [](const std::string& text) { return text.empty() ? std::string("the path is empty") : std::string(); }, "");
+    return validator;
+}
 
 void AddInputOptions(CLI::App& command, StudyOptions& options) {
     command
@@ -109,6 +109,28 @@ void AddLabelsOption(CLI::App& command, StudyOptions& options) {
 
 bool StudyOptions::OutputIsStandardOutput() const {
     return output == kStandardOutputName;
+}
+
+void AddSegmentsAndWeightsOptions(CLI::App& command, AnalysisOptions& options) {
+    command
+        .add_option("--segments", options.segments,
+                    "a CSV file respondent,segment naming every respondent's segment: each segment gets\n"
+                    "its own counts and fit, and a likelihood-ratio test says whether they differ")
+        ->check(NonEmptyPath())
+        ->type_name("PATH");
+    command
+        .add_option("--weights", options.weights,
+                    "a CSV file respondent,weight with every respondent's weight (positive): counts\n"
+                    "become sums of weights, the fit is weighted, standard errors robust")
+        ->check(NonEmptyPath())
+        ->type_name("PATH");
+}
+
+void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options) {
+    AddSegmentsAndWeightsOptions(command, options);
+    command.add_flag("--robust", options.robust,
+                     "standard errors clustered by respondent (sandwich), as a respondent's tasks are not\n"
+                     "independent");
 }
 
 ConversionRequest ToRequest(const StudyOptions& options) {

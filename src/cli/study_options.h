@@ -11,6 +11,7 @@
 namespace CLI {
 class App;
 class Option;
+class Validator;
 }  // namespace CLI
 
 namespace tallyforge {
@@ -30,6 +31,9 @@ struct StudyOptions {
     bool OutputIsStandardOutput() const;
 };
 
+// A path option's value names a file: an empty one names none.
+const CLI::Validator& NonEmptyPath();
+
 // Adds --design and --respondents.
 void AddInputOptions(CLI::App& command, StudyOptions& options);
 // Adds --output: the file to write, or, where standardOutput allows it, "-" for the standard output.
@@ -46,5 +50,17 @@ void AddReadingOptions(CLI::App& command, StudyOptions& options);
 void AddLabelsOption(CLI::App& command, StudyOptions& options);
 
 ConversionRequest ToRequest(const StudyOptions& options);
+
+// The options of an analysis that say which respondents count how: segments, weights, robust errors.
+struct AnalysisOptions {
+    std::string segments;
+    std::string weights;
+    bool robust = false;
+};
+
+// Adds --segments and --weights.
+void AddSegmentsAndWeightsOptions(CLI::App& command, AnalysisOptions& options);
+// Adds --segments, --weights and --robust.
+void AddAnalysisOptions(CLI::App& command, AnalysisOptions& options);
 
 }  // namespace tallyforge

@@ -122,7 +122,7 @@ void LabelsParser::Label(std::int32_t line, std::string_view number, std::string
     }
     label = Trimmed(label);
     if (label.empty()) {
-        Fail(FormatText(messages::kLabelsEmptyLabel, {path, line, item}));
+        Fail(FormatText(messages::kLabelsNoLabel, {path, line, item}));
     }
     lineOf.emplace(static_cast<std::int32_t>(item), line);
     labels.SetLabel(static_cast<std::int32_t>(item), ValidUtf8(label));
@@ -142,10 +142,10 @@ ItemLabels LabelsParser::Rows(const std::vector<std::string>& lines) {
             continue;
         }
         if (row.unclosedQuote) {
-            Fail(FormatText(messages::kLabelsUnclosedQuote, {path, line}));
+            Fail(FormatText(messages::kValuesUnclosedQuote, {path, line}));
         }
         if (!IsDigits(row.fields[0])) {
-            Fail(FormatText(messages::kLabelsNoItemNumber, {path, line}));
+            Fail(FormatText(messages::kLabelsNotAnItem, {path, line, FromUtf8(ControlsEscaped(row.fields[0]))}));
         }
         // Empty fields after the label are what a spreadsheet writes for a row shorter than another.
         if (std::any_of(row.fields.begin() + std::min<std::ptrdiff_t>(2, std::ssize(row.fields)), row.fields.end(),

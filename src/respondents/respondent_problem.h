@@ -15,6 +15,10 @@ enum class RespondentProblemKind {
     UnknownVersion,       // no version of the design has the respondent's version number
     WrongAnswerCount,     // more or fewer answers than the version's sets call for
     VersionWithoutItems,  // the version has sets of alternatives but fewer than one item
+    // What keeps an analysis from running, not a conversion: a respondent that a file of a segment or a
+    // weight per respondent leaves out.
+    WithoutSegment,
+    WithoutWeight,
 };
 
 // Whether reading the file meets the problem, before any respondent is matched with the design.

@@ -12,7 +12,7 @@ namespace tallyforge {
 namespace {
 
 // A best task (sign 1) or worst task (sign -1) over columns, chosen `times` times at position `chosen`.
-ChoiceGroup Task(int sign, std::vector<std::int64_t> columns, std::size_t chosen, std::int64_t times = 1) {
+ChoiceGroup Task(int sign, std::vector<std::int64_t> columns, std::size_t chosen, double times = 1) {
     ChoiceGroup group;
     group.sign = sign;
     group.column = std::move(columns);

@@ -121,9 +121,10 @@ TEST(ScoresLabels, TheTableHasALabelColumnAlignedByCharacters) {
     EXPECT_NE(table.find("  <b>&</b> Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65  "), std::string::npos);
 }
 
-TEST(ScoresLabels, WithoutLabelsTheTableAndCsvAreAsBefore) {
+TEST(ScoresLabels, WithoutLabelsTheTableHasNoLabelColumnAndTheCsvEmptyFields) {
     EXPECT_EQ(ScoresText(Scores(false)).find("Label"), std::string::npos);
-    EXPECT_EQ(ScoresCsv(Scores(false)).substr(0, 11), "item,shown,");
+    const std::vector<std::string> lines = Lines(ScoresCsv(Scores(false)));
+    EXPECT_TRUE(lines[1].starts_with("1,,12,")) << lines[1];
 }
 
 TEST(ScoresLabels, EveryItemOfTheScoresAndOfTheSegmentsIsLabelled) {

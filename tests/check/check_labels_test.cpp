@@ -88,8 +88,9 @@ TEST(CheckLabels, ABadLabelsFileIsToldAndGivesNoReport) {
     const ConversionRequest request = Request(dir, "1,One\n6,Six\n");
     RecordingUi ui;
     EXPECT_FALSE(CheckStudy(ui, request).has_value());
-    EXPECT_EQ(ui.messages, std::vector<std::u16string>{request.labelsPath +
-                                                       u":2: The study has no item 6: its items are numbered 1 to 5."});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::u16string>{request.labelsPath +
+                                          u", line 2: the study has no item 6; its items are numbered 1 to 5."});
 }
 
 }  // namespace

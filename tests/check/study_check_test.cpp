@@ -340,7 +340,7 @@ TEST_P(StudyCheck, AStudyInMemoryGivesWhatItsFilesGive) {
     };
     for (const std::size_t cap : {kCheckCapPerKind, std::size_t{1}}) {
         SCOPED_TRACE(cap);
-        const std::optional<CheckReport> report = CheckStudy(ui, request, cap);
+        const std::optional<CheckReport> report = CheckStudy(ui, request, {}, cap);
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(lines(CheckLoadedStudy(*study, request, cap)), lines(*report));
     }

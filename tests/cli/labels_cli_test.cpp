@@ -69,7 +69,7 @@ TEST(LabelsCli, CheckNamesAnItemWithItsLabel) {
     const CliRun narrower = RunTool(Study("check", {"--labels", labels}));
     EXPECT_EQ(narrower.status, kExitFailed);
     EXPECT_EQ(narrower.out, "");
-    EXPECT_EQ(narrower.err, labels + ":7: The study has no item 7: its items are numbered 1 to 6.\n");
+    EXPECT_EQ(narrower.err, labels + ", line 7: the study has no item 7; its items are numbered 1 to 6.\n");
 }
 
 TEST(LabelsCli, ALabelsFileThatCannotBeReadFailsTheRun) {
@@ -84,9 +84,9 @@ TEST(LabelsCli, ALabelsFileThatCannotBeReadFailsTheRun) {
     };
     const Case cases[] = {
         {"check, an item twice", Study("check", {"--labels", twice}),
-         twice + ":3: Item 1 was already labelled on line 1.\n"},
+         twice + ", line 3: item 1 is given a second time; line 1 gives it first.\n"},
         {"scores, an item twice", Study("scores", {"--labels", twice}),
-         twice + ":3: Item 1 was already labelled on line 1.\n"},
+         twice + ", line 3: item 1 is given a second time; line 1 gives it first.\n"},
         {"scores, no such file", Study("scores", {"--labels", absent, "--format", "csv"}),
          absent + " was not found.\n"},
     };

@@ -39,9 +39,10 @@ TEST(ScoresCli, EveryFormat) {
         {"text", "Best-worst scores of 6 respondents, 6 items, 48 tasks\n\nItem  Shown  Best  Worst",
          "item 6 the reference (0)"},
         {"csv",
-         "item,shown,best,worst,bestMinusWorst,standardized,estimate,standardError,zeroCentred,probabilityScale\n1,12,"
-         "4,5,-1,",
-         "\n6,12,4,1,3,0.25,0,,"},
+         "item,label,shown,best,worst,bestMinusWorst,standardized,sqrtBestOverWorst,sqrtBestOverWorstStandardized,"
+         "estimate,standardError,ci95Low,ci95High,zeroCentred,probabilityScale,probabilityScaleCi95Low,"
+         "probabilityScaleCi95High\n1,,12,4,5,-1,",
+         "\n6,,12,4,1,3,0.25,2,1,0,,,,"},
         {"json", "{\n  \"items\": [\n    {\n      \"item\": 1,", "\"reference\": 6"},
         {"html", "<!DOCTYPE html>", "<svg"},
     };
@@ -59,7 +60,7 @@ TEST(ScoresCli, TheTextTableIsSortedByScore) {
     // By the independent fit (tests/data/scores/README.md): item 6 first, then 3 and 4, then 1, then 2 and 5.
     const CliRun run = RunTool(Example({"scores"}));
     std::vector<std::string> firstCells;
-    std::size_t at = run.out.find("Prob. scale\n") + 12;
+    std::size_t at = run.out.find("95% interval\n") + 13;
     for (int i = 0; i < 6; ++i) {
         const std::size_t end = run.out.find('\n', at);
         const std::string line = run.out.substr(at, end - at);
@@ -151,6 +152,67 @@ TEST(ExportCli, SaysWhatWasWrittenAndWhatWasLeftOut) {
     EXPECT_EQ(run.out, "Wrote 5 tasks (15 rows) to " + output + "\n");
     EXPECT_EQ(run.err, "Left out 3 tasks without a chosen alternative.\n");
     EXPECT_EQ(RunTool({"export", "--design", design, "--respondents", answers}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace tallyforge
+
+namespace tallyforge {
+namespace {
+
+std::vector<std::string> Vdata(std::vector<std::string> args) {
+    for (const char* option : {"--design", "--respondents"}) {
+        args.push_back(option);
+        args.push_back(ToUtf8(DataFile(option[2] == 'd' ? "peer/bwstools-vdata/design_v1.txt"
+                                                        : "peer/bwstools-vdata/answers_positions.csv")));
+    }
+    return args;
+}
+
+TEST(ScoresCli, SegmentsAndWeightsReachEveryFormat) {
+    const std::string segments = ToUtf8(DataFile("scores/vdata_segments.csv"));
+    const std::string weights = ToUtf8(DataFile("scores/vdata_weights.csv"));
+    const CliRun json = RunTool(Vdata({"scores", "--format", "json", "--segments", segments, "--weights", weights}));
+    EXPECT_EQ(json.status, kExitWritten);
+    for (const char* part :
+         {"\"segments\": [", "\"segment\": \"West \\\"coast\\\"\"", "\"segmentTest\": {",
+          "\"standardErrors\": \"robust\"", "\"weighted\": true", "\"covariance\": [\n      [\n        0.0"}) {
+        EXPECT_NE(json.out.find(part), std::string::npos) << part;
+    }
+    const CliRun csv = RunTool(Vdata({"scores", "--format", "csv", "--segments", segments}));
+    EXPECT_EQ(csv.out.substr(0, 13), "segment,item,");
+    EXPECT_NE(csv.out.find("\n\"North, east\",13,"), std::string::npos);
+    const CliRun text = RunTool(Vdata({"scores", "--segments", segments, "--robust"}));
+    EXPECT_NE(text.out.find("\nSegment North, east, 116 respondents\n"), std::string::npos);
+    EXPECT_NE(text.out.find("chi-square 66.76 on 24 degrees of freedom, p = 6.68e-06."), std::string::npos);
+    EXPECT_NE(text.out.find("clustered by respondent (robust)"), std::string::npos);
+}
+
+TEST(ScoresCli, ARespondentWithoutASegmentStopsScoresAndCheckListsEvery) {
+    TempDir dir;
+    const std::string segments = ToUtf8(dir.Write("segments.csv", "respondent,segment\n1,A\n2,B\n"));
+    const CliRun scores = RunTool(Vdata({"scores", "--segments", segments}));
+    EXPECT_EQ(scores.status, kExitFailed);
+    EXPECT_EQ(scores.out, "");
+    EXPECT_EQ(scores.err,
+              segments + " gives no segment for 348 respondents: 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, \u2026.\n");
+    const CliRun check = RunTool(Vdata({"check", "--format", "json", "--segments", segments}));
+    EXPECT_EQ(check.status, kExitFailed);
+    EXPECT_NE(check.out.find("\"without-segment\": 348"), std::string::npos);
+    EXPECT_NE(check.out.find(segments + " gives no segment for respondent 3."), std::string::npos);
+}
+
+TEST(ScoresCli, PerRespondentCountsGoToTheirOwnFile) {
+    TempDir dir;
+    const std::string path = dir.Path() + "/per.csv";
+    const CliRun run = RunTool(Vdata({"scores", "--per-respondent", path}));
+    EXPECT_EQ(run.status, kExitWritten);
+    const std::string csv = ReadBytes(FromUtf8(path));
+    // Respondent 1 by reference_extras.R (tests/data/scores/README.md).
+    EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1),
+              "respondent,version,i1,i2,i3,i4,i5,i6,i7,i8,i9,i10,i11,i12,i13\n1,1,-3,1,-2,2,1,2,-2,-1,1,-3,3,1,0\n");
+    const CliRun same = RunTool(Vdata({"scores", "--per-respondent", path, "--output", path}));
+    EXPECT_EQ(same.status, kExitUsage);
 }
 
 }  // namespace

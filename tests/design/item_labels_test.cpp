@@ -82,31 +82,31 @@ TEST(ItemLabels, ProblemsNameTheFileAndLine) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::string message;  // after "<path>:"
+        std::string message;  // after "<path>,"
     };
     const Case cases[] = {
-        {"item above the study", "1,One\n4,Four\n", "2: The study has no item 4: its items are numbered 1 to 3."},
-        {"item 0", "item,label\n0,None\n", "2: The study has no item 0: its items are numbered 1 to 3."},
+        {"item above the study", "1,One\n4,Four\n", " line 2: the study has no item 4; its items are numbered 1 to 3."},
+        {"item 0", "item,label\n0,None\n", " line 2: the study has no item 0; its items are numbered 1 to 3."},
         {"item beyond 64 bits", "99999999999999999999999,Big\n",
-         "1: The study has no item 99999999999999999999999: its items are numbered 1 to 3."},
+         " line 1: the study has no item 99999999999999999999999; its items are numbered 1 to 3."},
         {"item beyond 32 bits that wraps to a valid one", "4294967297,Wraps to 1\n",
-         "1: The study has no item 4294967297: its items are numbered 1 to 3."},
-        {"item named twice", "1,One\n2,Two\n\n01,Again\n", "4: Item 1 was already labelled on line 1."},
-        {"empty label", "1,One\n2,\n", "2: The label of item 2 is empty."},
-        {"label of white space", "1,  \n", "1: The label of item 1 is empty."},
-        {"quoted empty label", "1,\"\"\n", "1: The label of item 1 is empty."},
-        {"item number alone", "1,One\n2\n", "2: The label of item 2 is empty."},
-        {"unclosed quote", "1,One\r\n2,\"Fast, cheap\r\n3,Three\r\n", "2: A quoted field has no closing quote (\")."},
-        {"row without an item number", "1,One\nTwo,2\n",
-         "2: The line does not begin with an item number and a comma, as the other rows of the file do."},
+         " line 1: the study has no item 4294967297; its items are numbered 1 to 3."},
+        {"item named twice", "1,One\n2,Two\n\n01,Again\n",
+         " line 4: item 1 is given a second time; line 1 gives it first."},
+        {"empty label", "1,One\n2,\n", " line 2: item 2 has no label."},
+        {"label of white space", "1,  \n", " line 1: item 1 has no label."},
+        {"quoted empty label", "1,\"\"\n", " line 1: item 1 has no label."},
+        {"item number alone", "1,One\n2\n", " line 2: item 2 has no label."},
+        {"unclosed quote", "1,One\r\n2,\"Fast, cheap\r\n3,Three\r\n", " line 2: a quote is not closed."},
+        {"row without an item number", "1,One\nTwo,2\n", " line 2: \"Two\" is not an item number."},
         {"unquoted comma in a label", "1,One\n2,Fast, cheap\n",
-         "2: The line has more than two fields.  A label that holds a comma goes in double quotes."},
+         " line 2: the line has more than two fields; a label that holds a comma goes in double quotes."},
         {"more plain lines than items", "One\nTwo\nThree\nFour\n",
-         "4: The study has no item 4: its items are numbered 1 to 3."},
+         " line 4: the study has no item 4; its items are numbered 1 to 3."},
         {"blank plain line between labels", "One\n\nThree\n",
-         "2: The line is empty, but in a file of one label per line each line labels the item of its number.  "
+         " line 2: the line is empty, but in a file of one label per line each line labels the item of its number.  "
          "Give item 2 a label, or write the file as item,label rows."},
-        {"quoted empty plain line", "One\n\"\"\n", "2: The label of item 2 is empty."},
+        {"quoted empty plain line", "One\n\"\"\n", " line 2: item 2 has no label."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST(ItemLabels, ProblemsNameTheFileAndLine) {
         RecordingUi ui;
         const std::u16string path = dir.Write("labels.csv", c.bytes);
         EXPECT_THROW(ReadItemLabels(ui, path, 3), ConversionAborted);
-        EXPECT_EQ(ui.messages, std::vector<std::u16string>{FromUtf8(ToUtf8(path) + ":" + c.message)});
+        EXPECT_EQ(ui.messages, std::vector<std::u16string>{FromUtf8(ToUtf8(path) + "," + c.message)});
     }
 }
 
