@@ -191,11 +191,14 @@ Finding CheckCounts(const BestWorstScores& scores, const ExpectedCounts& expecte
 
 constexpr std::int32_t kLargestScoredItems = 1 << 16;
 
-// Lines of the export: a header, then per row its fields, as many as the header's.
-Finding CheckExportText(const std::string& bytes, std::int64_t rows) {
+// Lines of the export: a header, then per row its fields, as many as the header's, the first the case: the
+// rows of one task share it, and the tasks count 1, 2, 3 ... up to the tasks written.
+Finding CheckExportText(const std::string& bytes, std::int64_t rows, std::int64_t tasks) {
     std::size_t fields = 0;
     std::size_t fieldsNow = 1;
     std::int64_t lines = 0;
+    std::int64_t caseNow = 0;
+    std::int64_t lastCase = 0;
     for (const char c : bytes) {
         if (c == ',') {
             ++fieldsNow;
@@ -204,15 +207,27 @@ Finding CheckExportText(const std::string& bytes, std::int64_t rows) {
                 fields = fieldsNow;
             } else if (fieldsNow != fields) {
                 return "an export row with another number of fields than the header";
+            } else if (caseNow < 1 || (caseNow != lastCase && caseNow != lastCase + 1)) {
+                return "an export row whose case is " + std::to_string(caseNow) + " after " + std::to_string(lastCase);
             }
+            lastCase = caseNow;
+            caseNow = 0;
             ++lines;
             fieldsNow = 1;
+        } else if (lines > 0 && fieldsNow == 1) {
+            if (c < '0' || c > '9' || caseNow > rows) {
+                return "an export row whose case is not a number of the rows written";
+            }
+            caseNow = caseNow * 10 + (c - '0');
         } else if (lines > 0 && !(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) {
             return "an export row with a byte that is not a digit, minus sign, letter or comma";
         }
     }
     if (lines != rows + 1) {
         return "the export has " + std::to_string(lines) + " lines, expected " + std::to_string(rows + 1);
+    }
+    if (lastCase != tasks) {
+        return "the export's last case is " + std::to_string(lastCase) + ", expected " + std::to_string(tasks);
     }
     return {};
 }
@@ -311,7 +326,7 @@ Finding CheckScoresAndExport(std::string_view input, const TempDir& dir) {
     if (exported->tasks + exported->tasksLeftOut != conversion->tasksWritten) {
         return "the export does not account for every task of the task file";
     }
-    return CheckExportText(testing::ReadBytes(request.outputPath), exported->rows);
+    return CheckExportText(testing::ReadBytes(request.outputPath), exported->rows, exported->tasks);
 }
 
 }  // namespace tallyforge::fuzz

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the HTML scores report: builds build/bin/tallyforge-cli if needed, writes
-# the report of the bwsTools study in tests/data/peer/ and renders it with headless Chromium (Debian's
-# chromium) into docs/images/scores-report.png. Run by hand; nothing in the build or the tests needs it.
+# Takes the README's pictures of the HTML scores report of the example study in examples/, rendered with
+# headless Chromium (Debian's chromium), into docs/images/:
+#
+#   scores-report.png           the report as it is
+#   scores-report-segments.png  the respondents split as examples/segments.csv says, a bar per segment
+#   scores-report-coding.png    the item-number answers read as positions: the check's hint leads the page
+#
+# Builds what it needs in build/ (the dev preset). Run by hand; nothing in the build or the tests
+# needs it.
 #
 #   bash scripts/report_screenshot.sh [PROGRAM]     # PROGRAM defaults to build/bin/tallyforge-cli
 set -euo pipefail
@@ -9,25 +15,33 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run chromium
 
-program=${1:-build/bin/tallyforge-cli}
-if [[ ! -x $program ]]; then
-    cmake --preset dev
-    cmake --build --preset dev --target tallyforge-cli -j"$(nproc)"
-    program=build/bin/tallyforge-cli
-fi
-program=$(realpath "$program")
+[[ -d build ]] || cmake --preset dev
+cmake --build --preset dev --target tallyforge-cli -j2 >/dev/null
+program=$(realpath "${1:-build/bin/tallyforge-cli}")
 images=$PWD/docs/images
 mkdir -p "$images"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-study=tests/data/peer/bwstools-vdata
-# Relative names, so that the page shows them as a user would type them.
-"$program" scores --design "$study/design.csv" --respondents "$study/answers_positions.csv" --format html \
-    --output "$work/report.html"
 
-# A fresh profile, no network and no background services: the page needs nothing from elsewhere.
-chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
-    --disable-component-update --disable-sync --user-data-dir="$work/profile" --hide-scrollbars \
-    --window-size=1000,1500 --screenshot="$images/scores-report.png" "file://$work/report.html" 2>/dev/null
-echo "wrote $images/scores-report.png"
+# Relative names, so that the pages show them as a user would type them.
+design=examples/design_v2.csv
+answers=examples/answers_positions.csv
+"$program" scores --design "$design" --respondents "$answers" --format html --output "$work/report.html"
+"$program" scores --design "$design" --respondents examples/answers_items.csv --format html \
+    --output "$work/coding.html" 2>/dev/null # its warnings are on the page
+
+"$program" scores --design "$design" --respondents "$answers" --segments examples/segments.csv --robust \
+    --title "Best–worst scores by age" --format html --output "$work/segments.html"
+
+# A fresh profile, no network and no background services: the page needs nothing from elsewhere. The window's
+# height frames the top of each page: the banner, the chart and the table.
+shoot() {
+    chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+        --disable-component-update --disable-sync --user-data-dir="$work/profile" --hide-scrollbars \
+        --window-size="1000,$3" --screenshot="$images/$2" "file://$work/$1" 2>/dev/null
+    echo "wrote $images/$2"
+}
+shoot report.html scores-report.png 1130
+shoot segments.html scores-report-segments.png 880
+shoot coding.html scores-report-coding.png 1000

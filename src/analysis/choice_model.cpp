@@ -183,21 +183,7 @@ public:
             if (total == 0) {
                 continue;
             }
-            utility.assign(group.column.size(), 0.0);
-            double largest = -std::numeric_limits<double>::infinity();
-            for (std::size_t j = 0; j < group.column.size(); ++j) {
-                if (alive[g][j] != 0) {
-                    utility[j] = group.sign * beta[static_cast<std::size_t>(group.column[j])];
-                    largest = std::max(largest, utility[j]);
-                }
-            }
-            double sum = 0;
-            for (std::size_t j = 0; j < group.column.size(); ++j) {
-                if (alive[g][j] != 0) {
-                    sum += std::exp(utility[j] - largest);
-                }
-            }
-            const double logSum = largest + std::log(sum);
+            const double logSum = Utilities(g, beta, utility);
             for (std::size_t j = 0; j < group.column.size(); ++j) {
                 if (alive[g][j] != 0) {
                     e.logLikelihood += group.chosen[j] * (utility[j] - logSum);
@@ -228,29 +214,37 @@ public:
     std::vector<std::vector<double>> Probabilities(const std::vector<double>& beta) const {
         std::vector<std::vector<double>> probability(groups.size());
         for (std::size_t g = 0; g < groups.size(); ++g) {
-            const ChoiceGroup& group = groups[g];
             std::vector<double>& p = probability[g];
-            p.assign(group.column.size(), 0.0);
-            double largest = -std::numeric_limits<double>::infinity();
-            for (std::size_t j = 0; j < group.column.size(); ++j) {
-                if (alive[g][j] != 0) {
-                    p[j] = group.sign * beta[static_cast<std::size_t>(group.column[j])];
-                    largest = std::max(largest, p[j]);
-                }
-            }
-            double sum = 0;
-            for (std::size_t j = 0; j < group.column.size(); ++j) {
-                p[j] = alive[g][j] != 0 ? std::exp(p[j] - largest) : 0.0;
-                sum += p[j];
-            }
-            for (double& q : p) {
-                q /= sum;
+            const double logSum = Utilities(g, beta, p);
+            for (std::size_t j = 0; j < p.size(); ++j) {
+                p[j] = alive[g][j] != 0 ? std::exp(p[j] - logSum) : 0.0;
             }
         }
         return probability;
     }
 
 private:
+    // The utility of each alternative of group g in play at beta (0 for the others), and the log of the sum of
+    // their exponentials, taken around the largest so that none overflows.
+    double Utilities(std::size_t g, const std::vector<double>& beta, std::vector<double>& utility) const {
+        const ChoiceGroup& group = groups[g];
+        utility.assign(group.column.size(), 0.0);
+        double largest = -std::numeric_limits<double>::infinity();
+        for (std::size_t j = 0; j < group.column.size(); ++j) {
+            if (alive[g][j] != 0) {
+                utility[j] = group.sign * beta[static_cast<std::size_t>(group.column[j])];
+                largest = std::max(largest, utility[j]);
+            }
+        }
+        double sum = 0;
+        for (std::size_t j = 0; j < group.column.size(); ++j) {
+            if (alive[g][j] != 0) {
+                sum += std::exp(utility[j] - largest);
+            }
+        }
+        return largest + std::log(sum);
+    }
+
     const std::vector<ChoiceGroup>& groups;
     const Alive& alive;
     const std::vector<std::int64_t>& parameter;

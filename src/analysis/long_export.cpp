@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -25,7 +26,24 @@ namespace {
 
 constexpr std::size_t kZeroRunColumns = 16 * 1024;
 
-constexpr std::string_view kHeaderNames = "respondent,version,set,task,kind,position,item,sign,chosen";
+constexpr std::string_view kHeaderNames = "case,respondent,version,set,task,kind,position,item,sign,chosen";
+
+// The case numbers 1, 2, 3 ... of the tasks written, with the number of digits of the next one, kept as it
+// goes so that neither the writing nor the counting of sizes has to measure each number.
+struct CaseNumbers {
+    std::uint64_t next = 1;
+    std::uint64_t digits = 1;
+    std::uint64_t firstLonger = 10;  // the first number of more digits
+
+    // Numbers from the next one on that have its number of digits.
+    std::uint64_t OfSameLength() const noexcept { return firstLonger - next; }
+    void Advance() noexcept {
+        if (++next == firstLonger && digits < 19) {
+            ++digits;
+            firstLonger *= 10;
+        }
+    }
+};
 
 // ",0,0,0..." for up to kZeroRunColumns columns; a study of more items is written in pieces.
 std::string_view ZeroRun() {
@@ -50,9 +68,9 @@ void Append(std::string& text, Int value) {
 constexpr std::int64_t kLongestComposedRow = 64 * 1024;
 
 // Rows of tasks ready to be written for a respondent, a task's alternatives in turn: each row a slot for the
-// respondent's "respondent,version,", then "set,task,kind,position,item,sign,0,i1,...\n", which is the same for
-// every respondent who saw the set but for the chosen flag. The slots hold the prefix of the last respondent
-// written, and are made longer or shorter when a respondent's prefix is.
+// task's "case,respondent,version,", then "set,task,kind,position,item,sign,0,i1,...\n", which is the same for
+// every respondent who saw the set but for the chosen flag. The slots hold the prefix of the last task written,
+// and are made longer or shorter when a task's prefix is.
 struct ComposedRows {
     std::size_t prefixLength = 0;
     std::string text;
@@ -71,7 +89,7 @@ struct ComposedRows {
         std::string slotted;
         slotted.reserve(rowStart.back() + (rowStart.size() - 1) * length);
         for (std::size_t row = 0; row + 1 < rowStart.size(); ++row) {
-            slotted.append(length, ',');  // the respondent's prefix goes here
+            slotted.append(length, ',');  // the task's prefix goes here
             slotted.append(text, SlotAt(row) + prefixLength, rowStart[row + 1] - rowStart[row]);
         }
         text = std::move(slotted);
@@ -79,9 +97,12 @@ struct ComposedRows {
     }
 };
 
-// Copies 4 to 32 bytes as two fixed-size copies that overlap, which the compiler inlines: a row's prefix.
+// Copies 4 to 64 bytes as two fixed-size copies that overlap, which the compiler inlines: a row's prefix.
 void CopyShort(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
+    if (n >= 32) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else if (n >= 16) {
         std::memcpy(to, from, 16);
         std::memcpy(to + n - 16, from + n - 16, 16);
     } else if (n >= 8) {
@@ -120,18 +141,20 @@ public:
     // that is left out.
     void Respondent(std::int32_t respondent, std::int32_t versionNumber, std::int32_t versionIndex,
                     std::span<const std::int32_t> chosen) {
-        // "respondent,version,", all that differs between respondents of a version: 4 to 24 bytes.
-        char* end = std::to_chars(prefixDigits.data(), prefixDigits.data() + 11, respondent).ptr;
+        // "respondent,version,", all that differs between respondents of a version: 4 to 24 bytes, after the case.
+        char* const start = prefixDigits.data() + caseLength + 1;
+        char* end = std::to_chars(start, start + 11, respondent).ptr;
         *end++ = ',';
         end = std::to_chars(end, end + 11, versionNumber).ptr;
         *end++ = ',';
-        prefix = std::string_view(prefixDigits.data(), static_cast<std::size_t>(end - prefixDigits.data()));
+        respondentLength = static_cast<std::size_t>(end - start);
 
         const DesignVersion& version = design.VersionAt(versionIndex);
         const auto tasks = static_cast<std::int32_t>(chosen.size());
         if (2 * studyColumns + 40 > kLongestComposedRow) {
             for (std::int32_t t = 0; t < tasks; ++t) {
                 if (chosen[static_cast<std::size_t>(t)] != 0) {
+                    TakeCase();
                     StreamRows(version, t / tasksPerSet, t % tasksPerSet, chosen[static_cast<std::size_t>(t)]);
                 }
             }
@@ -143,20 +166,19 @@ public:
         // tasks out, never cost a remaking each.
         const auto written =
             static_cast<std::int32_t>(std::ranges::count_if(chosen, [](std::int32_t c) { return c != 0; }));
-        if (rows == nullptr || (rows->prefixLength != prefix.size() && 4 * written < tasks)) {
+        if (rows == nullptr || (rows->prefixLength != NextPrefixLength() && 4 * written < tasks)) {
             // Each task composed on its own: a version beyond the budget, or a few tasks.
             for (std::int32_t t = 0; t < tasks; ++t) {
                 if (chosen[static_cast<std::size_t>(t)] != 0) {
                     scratch = ComposedRows{};
-                    scratch.prefixLength = prefix.size();
+                    scratch.prefixLength = NextPrefixLength();
                     AppendTask(scratch, version, t / tasksPerSet, t % tasksPerSet);
                     WriteTasks(scratch, scratch.chosenAt.size(), 0, 1, chosen.subspan(static_cast<std::size_t>(t), 1));
                 }
             }
             return;
         }
-        rows->SetPrefixLength(prefix.size());
-        // Runs of tasks that are written, each in one piece.
+        // Runs of tasks that are written, each in one piece, of case numbers of one length.
         const std::size_t alternatives = static_cast<std::size_t>(std::max(version.GetItemsPerSet(), 0));
         std::size_t first = 0;
         while (first < chosen.size()) {
@@ -164,25 +186,53 @@ public:
                 ++first;
                 continue;
             }
+            const std::uint64_t sameLength = cases.OfSameLength();
             std::size_t last = first + 1;
-            while (last < chosen.size() && chosen[last] != 0) {
+            while (last < chosen.size() && chosen[last] != 0 && last - first < sameLength) {
                 ++last;
             }
+            rows->SetPrefixLength(NextPrefixLength());
             WriteTasks(*rows, alternatives, first, last, chosen.subspan(first, last - first));
             first = last;
         }
     }
 
 private:
-    // Writes tasks first to last of rows, of alternatives rows each, in one piece, with the prefix in each row's slot
-    // and each task's chosen flag set: both are set in rows themselves, and the flags reset after.
+    // The length of the next task's "case,respondent,version,".
+    std::size_t NextPrefixLength() const noexcept { return cases.digits + 1 + respondentLength; }
+
+    // Counts the case up by one in prefixDigits, from its last digit, as the prefix of the next task: a carry
+    // beyond the first digit makes it a digit longer, which moves the rest of the prefix.
+    void TakeCase() {
+        char* const digits = prefixDigits.data();
+        std::size_t at = caseLength;
+        while (at > 0 && digits[at - 1] == '9') {
+            digits[--at] = '0';
+        }
+        if (at == 0) {
+            std::memmove(digits + 1, digits, caseLength + 1 + respondentLength);
+            digits[0] = '1';
+            ++caseLength;
+        } else {
+            ++digits[at - 1];
+        }
+        prefix = std::string_view(digits, caseLength + 1 + respondentLength);
+        cases.Advance();
+    }
+
+    // Writes tasks first to last of rows, of alternatives rows each, in one piece, with each task's prefix in its
+    // rows' slots, which must be of its length, and each task's chosen flag set: both are set in rows themselves, and
+    // the flags reset after.
     void WriteTasks(ComposedRows& rows, std::size_t alternatives, std::size_t first, std::size_t last,
                     std::span<const std::int32_t> chosen) {
         char* const text = rows.text.data();
-        const char* const digits = prefix.data();
-        const std::size_t prefixLength = prefix.size();
-        for (std::size_t row = first * alternatives; row < last * alternatives; ++row) {
-            CopyShort(text + rows.SlotAt(row), digits, prefixLength);
+        const char* const digits = prefixDigits.data();
+        const std::size_t prefixLength = rows.prefixLength;
+        for (std::size_t t = first; t < last; ++t) {
+            TakeCase();
+            for (std::size_t row = t * alternatives; row < (t + 1) * alternatives; ++row) {
+                CopyShort(text + rows.SlotAt(row), digits, prefixLength);
+            }
         }
         const auto chosenRow = [&](std::size_t t) {
             return t * alternatives + static_cast<std::size_t>(chosen[t - first]) - 1;
@@ -252,11 +302,11 @@ private:
         const std::uint64_t bytes = static_cast<std::uint64_t>(version.GetNumSets()) *
                                     static_cast<std::uint64_t>(tasksPerSet) *
                                     static_cast<std::uint64_t>(std::max(version.GetItemsPerSet(), 0)) *
-                                    static_cast<std::uint64_t>(2 * studyColumns + 40 + 24);
+                                    static_cast<std::uint64_t>(2 * studyColumns + 40 + 44);
         ComposedRows* rows = compositions.Get(
             versionIndex, [&] { return std::optional<std::uint64_t>(bytes); },
             [&](ComposedRows& composed) {
-                composed.prefixLength = prefix.size();
+                composed.prefixLength = NextPrefixLength();
                 composed.text.reserve(static_cast<std::size_t>(bytes));
                 for (std::int32_t i = 0; i < version.GetNumSets(); ++i) {
                     for (int k = 0; k < tasksPerSet; ++k) {
@@ -291,8 +341,12 @@ private:
     int tasksPerSet;
     std::int64_t studyColumns;  // the study's item columns: one less than the largest number of items
     VersionCompositions<ComposedRows> compositions;
-    std::array<char, 32> prefixDigits{};
-    std::string_view prefix;  // the respondent's "respondent,version,", in prefixDigits
+    CaseNumbers cases;  // the next case to take
+    // The last task's "case,respondent,version,", from the case 0 before the first, and its parts' lengths.
+    std::array<char, 64> prefixDigits{'0', ','};
+    std::size_t caseLength = 1;
+    std::size_t respondentLength = 0;
+    std::string_view prefix;  // all of it
     std::string buffer;       // a row too long to compose, in pieces
     ComposedRows scratch;     // a task of a version beyond the budget
 };
@@ -330,7 +384,7 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
     ByteCount total(kHeaderNames.size() + 1);
     total += ByteCount::Times(2, ByteCount(static_cast<std::uint64_t>(studyColumns)));
     total += ByteCount(DecimalLengthsUpTo(studyColumns));
-    // Per version and task, its rows but their prefixes "respondent,version,": "set,task,kind,position,item,
+    // Per version and task, its rows but their prefixes "case,respondent,version,": "set,task,kind,position,item,
     // sign,chosen" and the item columns, each ",0" but the item's own ",1" or ",-1", and the line end.
     std::vector<std::vector<ByteCount>> taskBytes(static_cast<std::size_t>(study.design.GetVersionCount()));
     for (std::int32_t v = 0; v < study.design.GetVersionCount(); ++v) {
@@ -367,6 +421,11 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
         allTasksRows[at] =
             taskBytes[at].size() * static_cast<std::uint64_t>(std::max(study.design.VersionAt(v).GetItemsPerSet(), 0));
     }
+    // Each row's "case,": its rows counted per number of digits of the case, and added up at the end.
+    CaseNumbers cases;
+    std::array<std::uint64_t, 20> rowsOfCaseDigits{};
+    std::int64_t boundTasks = 0;
+    std::uint64_t boundRows = 0;
     ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
         const auto v = static_cast<std::size_t>(respondent.versionIndex);
         const std::uint64_t prefix =
@@ -377,19 +436,34 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
                 if (task.Chosen() != 0) {
                     total += taskBytes[v][static_cast<std::size_t>(task.task)];
                     rows += static_cast<std::uint64_t>(task.Alternatives());
+                    rowsOfCaseDigits[cases.digits] += static_cast<std::uint64_t>(task.Alternatives());
+                    cases.Advance();
                 }
             });
         } else {
             total += allTasksBytes[v];
+            boundTasks += static_cast<std::int64_t>(taskBytes[v].size());
+            boundRows += rows;
         }
         total += ByteCount::Times(rows, ByteCount(prefix));
     });
+    if (count == SizeCount::Exact) {
+        for (std::uint64_t digits = 1; digits < rowsOfCaseDigits.size(); ++digits) {
+            total += ByteCount::Times(rowsOfCaseDigits[digits], ByteCount(digits + 1));
+        }
+    } else {  // every case number taken as long as the last
+        total += ByteCount::Times(boundRows, ByteCount(DecimalLength(boundTasks) + 1));
+    }
     return total.Get();
 }
 
-std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request, ResultTarget target) {
+std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request, ResultTarget target,
+                                         const std::function<void(const Study&)>& studyRead) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
+        if (studyRead) {
+            studyRead(study);
+        }
         if (target == ResultTarget::OutputPath) {  // a pipe or a terminal has no free space to measure
             RefuseWithoutRoom(
                 ui, request.outputPath,

@@ -1,9 +1,12 @@
 #pragma once
 
 // The tasks of the task file in long form, one CSV row per alternative, for the choice-model packages of R
-// and Python: respondent,version,set,task,kind,position,item,sign,chosen,i1,...,i<N-1>.
+// and Python: case,respondent,version,set,task,kind,position,item,sign,chosen,i1,...,i<N-1>. The case numbers
+// the tasks written 1, 2, 3 ... through the file, so that it tells tasks apart even where two respondents
+// share a number; a task's rows share its case.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "analysis/result_file.h"
@@ -30,14 +33,17 @@ ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerTy
                               AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
 
 // The bytes that WriteLongExport writes for the study: counted from the rows of each version's tasks, once,
-// and each respondent's prefix of its rows; as a bound, with every task taken as chosen. No more than
-// UINT64_MAX.
+// each respondent's prefix of its rows and the case numbers' digits; as a bound, with every task taken as
+// chosen. No more than UINT64_MAX.
 std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,
                               SizeCount count = SizeCount::Exact);
 
 // A whole job: reads the study as a conversion does and writes its export to the request's output path, or
-// to the standard output; nothing when the user has been told why not.
+// to the standard output; nothing when the user has been told why not. studyRead, when given, is called with
+// the study once it has been read, before anything is written: for work on the same study, such as its check,
+// that cannot read the inputs again (a pipe).
 std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRequest& request,
-                                         ResultTarget target = ResultTarget::OutputPath);
+                                         ResultTarget target = ResultTarget::OutputPath,
+                                         const std::function<void(const Study&)>& studyRead = {});
 
 }  // namespace tallyforge

@@ -111,25 +111,49 @@ std::string ModelLines(const ScoresModel& model) {
     return text;
 }
 
+Present WhatIsPresent(const BestWorstScores& scores) {
+    Present present;
+    const auto add = [&](const std::vector<ItemScore>& items) {
+        for (const ItemScore& item : items) {
+            present.label = present.label || !item.label.empty();
+            present.sqrtRatio = present.sqrtRatio || item.sqrtBestOverWorst;
+            present.sqrtRatioScaled = present.sqrtRatioScaled || item.sqrtBestOverWorstStandardized;
+            present.interval = present.interval || item.ci95;
+            present.scaleInterval = present.scaleInterval || item.probabilityScaleCi95;
+        }
+    };
+    add(scores.items);
+    for (const SegmentScores& segment : scores.segments) {
+        add(segment.items);
+    }
+    return present;
+}
+
+std::string IntervalText(const std::optional<Interval>& interval, int decimals) {
+    return interval ? Fixed(interval->low, decimals) + " to " + Fixed(interval->high, decimals) : "-";
+}
+
 const std::vector<Column>& TableColumns() {
     static const std::vector<Column> columns = {
-        {"Item", [](const ItemScore& s) { return std::to_string(s.item); }},
-        {"Shown", [](const ItemScore& s) { return Count(s.shown); }},
-        {"Best", [](const ItemScore& s) { return Count(s.best); }},
-        {"Worst", [](const ItemScore& s) { return Count(s.worst); }},
-        {"B-W", [](const ItemScore& s) { return Count(s.best - s.worst); }},
-        {"B-W/shown", [](const ItemScore& s) { return Fixed(s.standardized, 4, "-"); }},
-        {"sqrt(B/W)", [](const ItemScore& s) { return Fixed(s.sqrtBestOverWorst, 4, "-"); }},
-        {"Estimate", [](const ItemScore& s) { return Fixed(s.estimate, 4, "-"); }},
-        {"Std. error", [](const ItemScore& s) { return Fixed(s.standardError, 4, "-"); }},
-        {"Zero-centred", [](const ItemScore& s) { return Fixed(s.zeroCentred, 4, "-"); }},
-        {"Prob. scale", [](const ItemScore& s) { return Fixed(s.probabilityScale, 2, "-"); }},
-        {"95% interval",
-         [](const ItemScore& s) {
-             return s.probabilityScaleCi95
-                        ? Fixed(s.probabilityScaleCi95->low, 2) + " to " + Fixed(s.probabilityScaleCi95->high, 2)
-                        : std::string("-");
-         }},
+        {"Item", "Item", nullptr, [](const ItemScore& s) { return std::to_string(s.item); }},
+        {"Label", "Label", &Present::label, [](const ItemScore& s) { return ValidUtf8(s.label); }, true},
+        {"Shown", "Shown", nullptr, [](const ItemScore& s) { return Count(s.shown); }},
+        {"Best", "Best", nullptr, [](const ItemScore& s) { return Count(s.best); }},
+        {"Worst", "Worst", nullptr, [](const ItemScore& s) { return Count(s.worst); }},
+        {"B-W", "B\u2212W", nullptr, [](const ItemScore& s) { return Count(s.best - s.worst); }},
+        {"B-W/shown", "B\u2212W / shown", nullptr, [](const ItemScore& s) { return Fixed(s.standardized, 4, "-"); }},
+        {"sqrt(B/W)", "\u221a(B/W)", &Present::sqrtRatio,
+         [](const ItemScore& s) { return Fixed(s.sqrtBestOverWorst, 4, "-"); }},
+        {"sqrt(B/W) scaled", "\u221a(B/W) scaled", &Present::sqrtRatioScaled,
+         [](const ItemScore& s) { return Fixed(s.sqrtBestOverWorstStandardized, 4, "-"); }, false, false},
+        {"Estimate", "Estimate", nullptr, [](const ItemScore& s) { return Fixed(s.estimate, 4, "-"); }},
+        {"Std. error", "Std. error", nullptr, [](const ItemScore& s) { return Fixed(s.standardError, 4, "-"); }},
+        {"95% interval", "95% interval", &Present::interval, [](const ItemScore& s) { return IntervalText(s.ci95, 4); },
+         false, false},
+        {"Zero-centred", "Zero-centred", nullptr, [](const ItemScore& s) { return Fixed(s.zeroCentred, 4, "-"); }},
+        {"Prob. scale", "Prob. scale", nullptr, [](const ItemScore& s) { return Fixed(s.probabilityScale, 2, "-"); }},
+        {"Prob. scale 95%", "Prob. scale 95%", &Present::scaleInterval,
+         [](const ItemScore& s) { return IntervalText(s.probabilityScaleCi95, 2); }},
     };
     return columns;
 }

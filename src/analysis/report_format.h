@@ -30,13 +30,34 @@ std::string Plural(std::int64_t n, std::string_view one, std::string_view many);
 // "Best-worst scores of 350 respondents, 13 items, 9100 tasks".
 std::string Headline(const BestWorstScores& scores);
 
+// K to two decimals, without them when it is whole: "4 items", "2.84 items", "1 item".
+std::string ItemsPerSet(double k);
+
 // The model in a sentence or two.
 std::string ModelLines(const ScoresModel& model);
 
+// Which figures some item has, over the whole study and its segments, so that every table of a report has the
+// same columns: a column of a figure no item has is left out.
+struct Present {
+    bool label = false;
+    bool sqrtRatio = false;
+    bool sqrtRatioScaled = false;
+    bool interval = false;
+    bool scaleInterval = false;
+};
+Present WhatIsPresent(const BestWorstScores& scores);
+
+// "1.23 to 4.56", or "-" for none.
+std::string IntervalText(const std::optional<Interval>& interval, int decimals);
+
 // A column of the table of counts and estimates.
 struct Column {
-    std::string_view title;
+    std::string_view title;      // in plain ASCII, for a terminal
+    std::string_view htmlTitle;  // with the proper signs, for the page
+    bool Present::*shown;        // none: always shown
     std::string (*value)(const ItemScore&);
+    bool text = false;       // words, read from the left
+    bool onTerminal = true;  // the terminal's table leaves the widest figures to the other formats
 };
 const std::vector<Column>& TableColumns();
 

@@ -24,34 +24,33 @@ std::size_t Width(std::string_view cell) {
     return width;
 }
 
-// Labels longer than this are cut in the terminal table; the other formats hold them whole.
-constexpr std::size_t kTableLabelWidth = 40;
+// Words longer than this (a label) are cut in the terminal's table; the other formats hold them whole.
+constexpr std::size_t kTerminalTextWidth = 40;
 constexpr std::string_view kEllipsis = "\u2026";
 
-// A label as the table shows it: control characters escaped, so that it cannot break the table, and cut.
-std::string TableLabel(const ItemScore& item) {
-    const std::string text = ControlsEscaped(ValidUtf8(item.label));
-    if (Width(text) <= kTableLabelWidth) {
+// Words as the terminal's table shows them: control characters escaped, so that they cannot break the table,
+// and cut.
+std::string TerminalText(const std::string& words) {
+    const std::string text = ControlsEscaped(words);
+    if (Width(text) <= kTerminalTextWidth) {
         return text;
     }
     std::size_t end = 0;
     for (std::size_t kept = 0; end < text.size(); ++end) {
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && kept++ == kTableLabelWidth - 1) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && kept++ == kTerminalTextWidth - 1) {
             break;
         }
     }
     return text.substr(0, end) + std::string(kEllipsis);
 }
 
-bool AnyLabel(const std::vector<ItemScore>& items) {
-    return std::any_of(items.begin(), items.end(), [](const ItemScore& item) { return !item.label.empty(); });
-}
-
-// The table of one set of items, sorted by score, the label after the item where any item has one.
-std::string TextTable(const std::vector<ItemScore>& items) {
-    std::vector<Column> columns = TableColumns();
-    if (AnyLabel(items)) {
-        columns.insert(columns.begin() + 1, Column{"Label", TableLabel});
+// The table of one set of items, sorted by score, with the columns of the figures present.
+std::string TextTable(const std::vector<ItemScore>& items, const Present& present) {
+    std::vector<Column> columns;
+    for (const Column& column : TableColumns()) {
+        if (column.onTerminal && (column.shown == nullptr || present.*column.shown)) {
+            columns.push_back(column);
+        }
     }
     std::vector<std::vector<std::string>> cells;
     std::vector<std::size_t> widths;
@@ -61,7 +60,7 @@ std::string TextTable(const std::vector<ItemScore>& items) {
     for (const ItemScore* item : ByScore(items)) {
         std::vector<std::string> row;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            row.push_back(columns[c].value(*item));
+            row.push_back(columns[c].text ? TerminalText(columns[c].value(*item)) : columns[c].value(*item));
             widths[c] = std::max(widths[c], Width(row.back()));
         }
         cells.push_back(std::move(row));
@@ -72,8 +71,8 @@ std::string TextTable(const std::vector<ItemScore>& items) {
             const std::string_view cell = value(c);
             const std::string padding(widths[c] - Width(cell), ' ');
             // Labels are text, read from the left; numbers line up on the right.
-            out += columns[c].title == "Label" ? "  " + std::string(cell) + padding
-                                               : padding + (c == 0 ? "" : "  ") + std::string(cell);
+            out += columns[c].text ? "  " + std::string(cell) + padding
+                                   : padding + (c == 0 ? "" : "  ") + std::string(cell);
         }
         return out + "\n";
     };
@@ -206,13 +205,14 @@ std::string SegmentTestLine(const SegmentTest& test) {
            " of freedom, p = " + std::string(p, end) + ".\n";
 }
 
-std::string ScoresText(const BestWorstScores& scores) {
-    std::string text =
-        Headline(scores) + "\n\n" + TextTable(scores.items) + "\n" + ModelLines(scores.model) + TextNotes(scores.notes);
+std::string ScoresText(const BestWorstScores& scores, std::string_view title) {
+    const Present present = WhatIsPresent(scores);
+    std::string text = (title.empty() ? "" : ValidUtf8(title) + "\n") + Headline(scores) + "\n\n" +
+                       TextTable(scores.items, present) + "\n" + ModelLines(scores.model) + TextNotes(scores.notes);
     for (const SegmentScores& segment : scores.segments) {
         text += "\nSegment " + ControlsEscaped(ValidUtf8(segment.segment)) + ", " +
-                Plural(segment.respondents, "respondent", "respondents") + "\n\n" + TextTable(segment.items) + "\n" +
-                ModelLines(segment.model) + TextNotes(segment.notes);
+                Plural(segment.respondents, "respondent", "respondents") + "\n\n" + TextTable(segment.items, present) +
+                "\n" + ModelLines(segment.model) + TextNotes(segment.notes);
     }
     if (scores.segmentTest) {
         text += "\n" + SegmentTestLine(*scores.segmentTest);
@@ -236,10 +236,13 @@ std::string ScoresCsv(const BestWorstScores& scores) {
     return csv;
 }
 
-std::string ScoresJson(const BestWorstScores& scores) {
+std::string ScoresJson(const BestWorstScores& scores, std::string_view title) {
     std::string text;
     JsonWriter json(text);
     json.BeginObject();
+    if (!title.empty()) {
+        json.Key("title").StringUtf8(ValidUtf8(title));
+    }
     JsonItems(json, scores.items);
     JsonModel(json, scores.model);
     JsonNotes(json, scores.notes);

@@ -129,6 +129,29 @@ std::string CheckWarningLine(const CheckWarning& warning, const ConversionReques
     return text + "warning: " + std::string(KindName(warning.kind)) + ": " + ControlsEscaped(ToUtf8(warning.message));
 }
 
+std::string CheckHintLine(const CheckHint& hint) {
+    return "hint: " + std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message);
+}
+
+std::string CheckNotesText(const CheckFindings& findings, const ConversionRequest& request,
+                           std::span<const CheckWarningKind> kinds) {
+    std::string text;
+    for (const CheckWarning& warning : findings.warnings) {
+        if (std::find(kinds.begin(), kinds.end(), warning.kind) != kinds.end()) {
+            text += CheckWarningLine(warning, request) + '\n';
+        }
+    }
+    for (const CheckWarningKind kind : kinds) {
+        if (const std::string line = CheckWarningsNotShownLine(findings, kind); !line.empty()) {
+            text += line + '\n';
+        }
+    }
+    for (const CheckHint& hint : findings.hints) {
+        text += CheckHintLine(hint) + '\n';
+    }
+    return text;
+}
+
 std::string CheckReportText(const CheckReport& report, const ConversionRequest& request) {
     std::string text;
     for (const CheckError& error : report.errors) {
@@ -140,7 +163,7 @@ std::string CheckReportText(const CheckReport& report, const ConversionRequest& 
     }
     MoreLines(text, report.warningTotals, report.warnings, "warning");
     for (const CheckHint& hint : report.hints) {
-        text += "hint: " + std::string(KindName(hint.kind)) + ": " + ToUtf8(hint.message) + '\n';
+        text += CheckHintLine(hint) + '\n';
     }
 
     const DesignSummary& design = report.design;

@@ -3,6 +3,7 @@
 // The two forms of a check report: lines for a terminal ("file:line: respondent N: message") and one JSON
 // object for programs.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,13 @@ std::string CheckErrorLine(const CheckError& error, const ConversionRequest& req
 std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request);
 // "250 more best-equals-worst warnings not shown." when the cap cut the list of a kind; empty otherwise.
 std::string CheckWarningsNotShownLine(const CheckFindings& findings, CheckWarningKind kind);
+// "hint: answer-coding: ...", without its line end.
+std::string CheckHintLine(const CheckHint& hint);
+
+// What a command that reads a study for another result tells of the study's findings before that result,
+// in the check's words: the warnings of the given kinds, then each kind's not-shown line, then every hint.
+// A line feed after each line; empty when there is nothing to tell.
+std::string CheckNotesText(const CheckFindings& findings, const ConversionRequest& request,
+                           std::span<const CheckWarningKind> kinds);
 
 }  // namespace tallyforge

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,8 @@
 
 #include "analysis/long_export.h"
 #include "base/messages.h"
+#include "check/check_output.h"
+#include "check/study_check.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
 #include "cli/study_options.h"
@@ -18,11 +21,20 @@ namespace tallyforge {
 
 namespace {
 
+// The check's warnings told before the rows: a respondent number on more than one line is two people's
+// tasks, which only the case column tells apart.
+constexpr std::array<CheckWarningKind, 1> kNotedWarnings = {CheckWarningKind::DuplicateRespondent};
+
 int Export(const StudyOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.items);
     const bool toStandardOutput = options.OutputIsStandardOutput();
-    const std::optional<ExportSummary> summary =
-        ExportStudy(ui, ToRequest(options), toStandardOutput ? ResultTarget::StandardOutput : ResultTarget::OutputPath);
+    const ConversionRequest request = ToRequest(options);
+    const std::optional<ExportSummary> summary = ExportStudy(
+        ui, request, toStandardOutput ? ResultTarget::StandardOutput : ResultTarget::OutputPath,
+        [&](const Study& study) {
+            ui.ClearProgress();
+            streams.err << CheckNotesText(CheckLoadedStudy(study, request), request, kNotedWarnings) << std::flush;
+        });
     ui.ClearProgress();
     if (!summary) {
         return kExitFailed;
@@ -46,8 +58,8 @@ Command AddExportCommand(CLI::App& program, const CliStreams& streams) {
         "export", "Writes the tasks of the task file in long form, one CSV row per alternative, for R and Python.");
     AddInputOptions(*command, *options);
     AddOutputOption(*command, *options,
-                    "the CSV file to write, - for the standard output: respondent,version,\n"
-                    "set,task,kind,position,item,sign,chosen,i1,...",
+                    "the CSV file to write, - for the standard output: case,respondent,\n"
+                    "version,set,task,kind,position,item,sign,chosen,i1,...",
                     true)
         ->required();
     AddReadingOptions(*command, *options);

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -46,6 +45,7 @@ struct ScoresOptions {
     AnalysisOptions analysis;
     std::string format = "text";
     std::string perRespondent;
+    std::string title;
 };
 
 std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const ReportContext& context) {
@@ -53,45 +53,25 @@ std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const 
         case ScoresFormat::Text:
             break;
         case ScoresFormat::Csv:
-            return ScoresCsv(scores);
+            return ScoresCsv(scores);  // a CSV file has no place for a title
         case ScoresFormat::Json:
-            return ScoresJson(scores);
+            return ScoresJson(scores, context.title);
         case ScoresFormat::Html:
             return ScoresHtml(scores, context);
     }
-    return ScoresText(scores);
+    return ScoresText(scores, context.title);
 }
 
-// The check's kinds for an answer that picks no alternative.
-constexpr std::array<CheckWarningKind, 2> kPicksNothing = {CheckWarningKind::AnswerNotInSet,
-                                                           CheckWarningKind::PositionOutOfRange};
+// The check's warnings told before the scores: answers that pick no alternative, and repeated respondent
+// numbers.
+constexpr std::array<CheckWarningKind, 3> kNotedWarnings = {
+    CheckWarningKind::AnswerNotInSet, CheckWarningKind::PositionOutOfRange, CheckWarningKind::DuplicateRespondent};
 
-bool PicksNothing(CheckWarningKind kind) {
-    return std::find(kPicksNothing.begin(), kPicksNothing.end(), kind) != kPicksNothing.end();
-}
-
-// The check's lines about answers that pick no alternative, as check writes them, with its count of those
-// it did not keep.
-std::vector<std::string> PicksNothingLines(const CheckFindings& findings, const ConversionRequest& request) {
-    std::vector<std::string> lines;
-    for (const CheckWarning& warning : findings.warnings) {
-        if (PicksNothing(warning.kind)) {
-            lines.push_back(CheckWarningLine(warning, request));
-        }
-    }
-    for (const CheckWarningKind kind : kPicksNothing) {
-        if (std::string line = CheckWarningsNotShownLine(findings, kind); !line.empty()) {
-            lines.push_back(std::move(line));
-        }
-    }
-    return lines;
-}
-
-// The scores of a study and, when the report needs them, the check's findings, from one reading of the
-// files: an input that is a pipe cannot be read twice.
+// The scores of a study and the check's findings, from one reading of the files: an input that is a pipe
+// cannot be read twice.
 struct ScoredStudy {
     BestWorstScores scores;
-    std::optional<CheckFindings> findings;
+    CheckFindings findings;
     std::string perRespondent;  // the CSV, when asked for
 };
 
@@ -111,13 +91,12 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         if (!options.analysis.weights.empty()) {
             settings.weights = ReadWeights(ui, FromUtf8(options.analysis.weights), study.respondents);
         }
-        ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding, settings), std::nullopt, {}};
+        ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding, settings),
+                           CheckLoadedStudy(study, request),
+                           {}};
         ApplyItemLabels(study.labels, result.scores);
         if (!options.perRespondent.empty()) {
             result.perRespondent = PerRespondentCounts(study, request.answerType, request.answerCoding);
-        }
-        if (result.scores.study.answersPickingNothing > 0 || format == ScoresFormat::Html) {
-            result.findings = CheckLoadedStudy(study, request);
         }
         return result;
     });
@@ -126,21 +105,21 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         return kExitFailed;
     }
     ReportContext context;
+    context.title = options.title;
     context.designName = request.designPath;
     context.respondentName = request.respondentPath;
     context.answerCoding = request.answerCoding;
-    if (const std::optional<CheckFindings>& findings = scored->findings) {
-        for (const std::string& line : PicksNothingLines(*findings, request)) {
-            streams.err << line << '\n';
-        }
-        for (const CheckWarning& warning : findings->warnings) {
-            context.checkWarnings.push_back(CheckWarningLine(warning, request));
-        }
-        for (const CheckHint& hint : findings->hints) {
-            context.checkHints.push_back(ToUtf8(hint.message));
-        }
-        context.checked = true;
+    streams.err << CheckNotesText(scored->findings, request, kNotedWarnings);
+    for (const CheckWarning& warning : scored->findings.warnings) {
+        context.checkWarnings.push_back({std::string(KindName(warning.kind)), CheckWarningLine(warning, request)});
     }
+    for (const auto& [kind, count] : scored->findings.warningTotals) {
+        context.checkWarningTotals[std::string(KindName(kind))] = count;
+    }
+    for (const CheckHint& hint : scored->findings.hints) {
+        context.checkHints.push_back(ToUtf8(hint.message));
+    }
+    context.checked = true;
     if (format == ScoresFormat::Csv) {
         for (const std::u16string& note : scored->scores.notes) {
             streams.err << ToUtf8(note) << '\n';
@@ -174,6 +153,11 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
                      "self-contained page with a chart)")
         ->check(CLI::IsMember(FormatNames()).description(""))
         ->type_name("F");
+    command
+        ->add_option("--title", options->title,
+                     "the report's title: the page's heading (default: Best-worst scores), the\n"
+                     "text report's first line, \"title\" in json; csv has no place for it")
+        ->type_name("TEXT");
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
     command

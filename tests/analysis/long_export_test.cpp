@@ -50,16 +50,22 @@ std::vector<std::string> Fields(const std::string& line, char separator) {
     return fields;
 }
 
-TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
-    // Respondent 101 of a 4-item version: set 1 shows items 1, 2, 3 and set 2 items 2, 4, 1; best 2 and
-    // worst 3, then best 4 and worst 1. Written out by hand from that task file's lines.
-    TempDir dir;
+// The version of the task file's worked example, of 4 items: set 1 shows items 1, 2, 3 and set 2 items 2, 4, 1;
+// the answers are item numbers, separated by white space.
+ConversionRequest WorkedExampleRequest(const TempDir& dir, const std::string& answers) {
     ConversionRequest request;
     request.designPath = dir.Write("design.txt", "1 2 3 4 0\n1 2 3\n2 4 1\n");
-    request.respondentPath = dir.Write("answers.txt", "101 1 2 3 4 1\n");
+    request.respondentPath = dir.Write("answers.txt", answers);
     request.delimiter = Delimiter::Whitespace;
     request.answerCoding = AnswerCoding::ItemNumbers;
     request.outputPath = dir.File("long.csv");
+    return request;
+}
+
+TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
+    // Respondent 101: best 2 and worst 3, then best 4 and worst 1. Written out by hand from that task file's lines.
+    TempDir dir;
+    const ConversionRequest request = WorkedExampleRequest(dir, "101 1 2 3 4 1\n");
     RecordingUi ui;
     const std::optional<ExportSummary> summary = ExportStudy(ui, request);
     ASSERT_TRUE(summary.has_value());
@@ -67,19 +73,36 @@ TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
     EXPECT_EQ(summary->rows, 12);
     EXPECT_EQ(summary->tasksLeftOut, 0);
     EXPECT_EQ(ReadBytes(request.outputPath),
-              "respondent,version,set,task,kind,position,item,sign,chosen,i1,i2,i3\n"
-              "101,1,1,1,best,1,1,1,0,1,0,0\n"
-              "101,1,1,1,best,2,2,1,1,0,1,0\n"
-              "101,1,1,1,best,3,3,1,0,0,0,1\n"
-              "101,1,1,2,worst,1,1,-1,0,-1,0,0\n"
-              "101,1,1,2,worst,2,2,-1,0,0,-1,0\n"
-              "101,1,1,2,worst,3,3,-1,1,0,0,-1\n"
-              "101,1,2,3,best,1,2,1,0,0,1,0\n"
-              "101,1,2,3,best,2,4,1,1,0,0,0\n"
-              "101,1,2,3,best,3,1,1,0,1,0,0\n"
-              "101,1,2,4,worst,1,2,-1,0,0,-1,0\n"
-              "101,1,2,4,worst,2,4,-1,0,0,0,0\n"
-              "101,1,2,4,worst,3,1,-1,1,-1,0,0\n");
+              "case,respondent,version,set,task,kind,position,item,sign,chosen,i1,i2,i3\n"
+              "1,101,1,1,1,best,1,1,1,0,1,0,0\n"
+              "1,101,1,1,1,best,2,2,1,1,0,1,0\n"
+              "1,101,1,1,1,best,3,3,1,0,0,0,1\n"
+              "2,101,1,1,2,worst,1,1,-1,0,-1,0,0\n"
+              "2,101,1,1,2,worst,2,2,-1,0,0,-1,0\n"
+              "2,101,1,1,2,worst,3,3,-1,1,0,0,-1\n"
+              "3,101,1,2,3,best,1,2,1,0,0,1,0\n"
+              "3,101,1,2,3,best,2,4,1,1,0,0,0\n"
+              "3,101,1,2,3,best,3,1,1,0,1,0,0\n"
+              "4,101,1,2,4,worst,1,2,-1,0,0,-1,0\n"
+              "4,101,1,2,4,worst,2,4,-1,0,0,0,0\n"
+              "4,101,1,2,4,worst,3,1,-1,1,-1,0,0\n");
+}
+
+TEST(LongExport, TheCaseNumbersTheTasksWritten) {
+    // Respondent 101 twice, the second time without a best answer in set 1: by hand, the first one's tasks 1 to 4
+    // are cases 1 to 4, the second one's task 1 is left out and takes no number, its tasks 2 to 4 are cases 5 to 7.
+    TempDir dir;
+    const ConversionRequest request = WorkedExampleRequest(dir, "101 1 2 3 4 1\n101 1 0 3 4 1\n");
+    RecordingUi ui;
+    ASSERT_TRUE(ExportStudy(ui, request).has_value());
+    std::vector<std::string> caseRespondentTask;
+    const std::vector<std::string> rows = Lines(ReadBytes(request.outputPath), "\n");
+    for (std::size_t row = 1; row < rows.size(); row += 3) {  // three alternatives a task
+        const std::vector<std::string> fields = Fields(rows[row], ',');
+        caseRespondentTask.push_back(fields[0] + " " + fields[1] + " " + fields[4]);
+    }
+    EXPECT_EQ(caseRespondentTask,
+              (std::vector<std::string>{"1 101 1", "2 101 2", "3 101 3", "4 101 4", "5 101 2", "6 101 3", "7 101 4"}));
 }
 
 // Two versions of 200 and 150 items in 10 sets of 20, so that a respondent's rows come to about 170 KB; respondent
@@ -112,7 +135,8 @@ std::pair<std::string, std::string> WideStudy() {
     return {design, answers};
 }
 
-// Reads the task file and the export of the same study and compares them task by task.
+// Reads the task file and the export of the same study and compares them task by task; the case counts the
+// task file's tasks that have a chosen alternative.
 void ExpectExportCodesAsTheTaskFile(const std::string& design, const std::string& answers, AnswerType answerType,
                                     AnswerCoding answerCoding) {
     TempDir dir;
@@ -129,11 +153,12 @@ void ExpectExportCodesAsTheTaskFile(const std::string& design, const std::string
     const std::optional<ExportSummary> summary = ExportStudy(ui, request);
     ASSERT_TRUE(summary.has_value());
     const std::vector<std::string> rows = Lines(ReadBytes(request.outputPath), "\n");
-    const std::size_t studyWidth = Fields(rows[0], ',').size() - 9;
+    const std::size_t studyWidth = Fields(rows[0], ',').size() - 10;
 
     std::size_t line = 0;
     std::size_t row = 1;
     std::int64_t leftOut = 0;
+    int cases = 0;
     while (line < vek.size()) {
         const std::vector<std::string> header = Fields(vek[line++], ' ');
         const int tasks = std::stoi(header[3]);
@@ -146,11 +171,14 @@ void ExpectExportCodesAsTheTaskFile(const std::string& design, const std::string
                 ++leftOut;
                 continue;
             }
+            ++cases;
             for (int j = 0; j < alternatives; ++j, ++row) {
                 SCOPED_TRACE("respondent " + header[0] + ", task " + std::to_string(task) + ", alternative " +
                              std::to_string(j + 1));
                 ASSERT_LT(row, rows.size());
-                const std::vector<std::string> fields = Fields(rows[row], ',');
+                std::vector<std::string> fields = Fields(rows[row], ',');
+                EXPECT_EQ(fields[0], std::to_string(cases));
+                fields.erase(fields.begin());
                 EXPECT_EQ(fields[0], header[0]);
                 EXPECT_EQ(fields[3], std::to_string(task));
                 EXPECT_EQ(fields[5], std::to_string(j + 1));
@@ -224,19 +252,20 @@ TEST(LongExport, ExportsOfKnownSize) {
     TempDir dir;
     ConversionRequest request;
     RecordingUi ui;
-    // The worked example above: its header and 12 rows as written there by hand, 433 bytes.
+    // The worked example above: its header and 12 rows as written there by hand, 462 bytes.
     request.designPath = dir.Write("example.txt", "1 2 3 4 0\n1 2 3\n2 4 1\n");
     request.respondentPath = dir.Write("example.csv", "101,1,2,3,4,1\n");
     request.answerCoding = AnswerCoding::ItemNumbers;
-    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), 433u);
-    // A typo of 2147483647 for an item number: columns i1 to i2147483646. Counted by hand: a header of 58 + 2 x
-    // 2147483646 + 20363725359 (the digits of 1 to 2147483646) + 1 bytes, and four rows of "1,1," (4), the
-    // fields before the columns (15 for best, 17 for worst, with 1 or 10 digits for the item), the columns (2
-    // each, "-1" one more) and the line end: 41,838,561,985 bytes, the size of the file once written for it.
+    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), 462u);
+    // A typo of 2147483647 for an item number: columns i1 to i2147483646. Counted by hand: a header of 63 + 2 x
+    // 2147483646 + 20363725359 (the digits of 1 to 2147483646) + 1 bytes, and four rows of the case, "1," or
+    // "2," (2), "1,1," (4), the fields before the columns (15 for best, 17 for worst, with 1 or 10 digits for the
+    // item), the columns (2 each, "-1" one more) and the line end: 41,838,561,998 bytes, the size of the file
+    // once written for it.
     request.designPath = dir.Write("typo.csv", "Version,Set,Item1,Item2\n1,1,1,2147483647\n");
     request.respondentPath = dir.Write("typo_answers.csv", "1,1,1,2\n");
     request.answerCoding = AnswerCoding::Positions;
-    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), 41838561985u);
+    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), 41838561998u);
 }
 
 TEST(LongExport, TheSameBytesWhenRowsAreComposedTaskByTask) {

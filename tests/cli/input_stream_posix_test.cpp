@@ -148,9 +148,10 @@ TEST(InputStreams, ARespondentFifoWhoseWriterStartsLateIsWaitedFor) {
     EXPECT_TRUE(ReadBytes(dir.File("fifo.vek")) == ReadBytes(dir.File("file.vek")));
 }
 
-// A pipe can be read once. The scores page holds the check's warnings and hints, which must come from that
-// one reading: from pipes the page is the page from files, but for the names of the inputs.
-TEST(InputStreams, ScoresFromPipesReportAsFromFiles) {
+// A pipe can be read once. The scores page holds the check's warnings and hints, and scores and export tell
+// some of them on standard error, which must come from that one reading: from pipes the page and the lines are
+// those from files, but for the names of the inputs.
+TEST(InputStreams, ScoresAndExportFromPipesReportAsFromFiles) {
     TempDir dir;
     // Version 3 is never answered; the answers are item numbers read as positions (a hint, and warnings on
     // lines 1, 2, 3 and 5); line 4 repeats respondent 1 with every answer missing. CRLF line ends and a
@@ -159,33 +160,62 @@ TEST(InputStreams, ScoresFromPipesReportAsFromFiles) {
     const std::string answers = "1,1,1,2,6,4\r\n2,1,3,2,5,6\r\n3,2,1,1,4,5\r\n1,2,0,0,0,0\r\n4,1,2,3,9,4\r\n\r\n";
     const std::string designFile = ToUtf8(dir.Write("design.txt", design));
     const std::string answersFile = ToUtf8(dir.Write("answers.csv", answers));
-    const CliRun fromFiles =
-        RunTool({"scores", "--format", "html", "--design", designFile, "--respondents", answersFile});
-    ASSERT_EQ(fromFiles.status, kExitWritten) << fromFiles.err;
-    for (const std::string& line :
-         {answersFile + ":4: respondent 1: warning: duplicate-respondent: Respondent 1 was already given on line 1.",
-          designFile + ": version 3: warning: version-unused:", std::string("<h3>Hints</h3>")}) {
-        ASSERT_NE(fromFiles.out.find(line), std::string::npos) << line;
-    }
+    const std::string repeated =
+        answersFile + ":4: respondent 1: warning: duplicate-respondent: Respondent 1 was already given on line 1.";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> out;  // found in the output
+        std::vector<std::string> err;  // found on standard error
+    };
+    const std::string exported = dir.Path() + "/long.csv";
+    const Case cases[] = {
+        {{"scores", "--format", "html"},
+         {repeated, designFile + ": version 3: warning: version-unused:", "<section class=\"banner\""},
+         {repeated, "\nhint: answer-coding: "}},
+        {{"export", "--output", exported},
+         {"Wrote 8 tasks (24 rows) to " + exported},
+         {repeated, "\nhint: answer-coding: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--design", designFile, "--respondents", answersFile});
+        const CliRun fromFiles = RunTool(args);
+        ASSERT_EQ(fromFiles.status, kExitWritten) << fromFiles.err;
+        for (const std::string& line : c.out) {
+            ASSERT_NE(fromFiles.out.find(line), std::string::npos) << line;
+        }
+        for (const std::string& line : c.err) {
+            ASSERT_NE(fromFiles.err.find(line), std::string::npos) << line;
+        }
+        const bool exporting = c.args[0] == "export";
+        const std::string exportedFromFiles = exporting ? ReadBytes(FromUtf8(exported)) : "";
 
-    const FilledPipe designPipe(design);
-    const FilledPipe answersPipe(answers);
-    CliRun fromPipes =
-        RunTool({"scores", "--format", "html", "--design", designPipe.Path(), "--respondents", answersPipe.Path()});
-    ASSERT_EQ(fromPipes.status, kExitWritten) << fromPipes.err;
-    // The longer name first, so that neither is a prefix of what is replaced.
-    std::vector<std::pair<std::string, std::string>> names = {{designPipe.Path(), designFile},
-                                                              {answersPipe.Path(), answersFile}};
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (std::string* text : {&fromPipes.out, &fromPipes.err}) {
-        for (const auto& [pipe, file] : names) {
-            for (std::size_t at = text->find(pipe); at != std::string::npos; at = text->find(pipe, at + file.size())) {
-                text->replace(at, pipe.size(), file);
+        const FilledPipe designPipe(design);
+        const FilledPipe answersPipe(answers);
+        args = c.args;
+        args.insert(args.end(), {"--design", designPipe.Path(), "--respondents", answersPipe.Path()});
+        CliRun fromPipes = RunTool(args);
+        ASSERT_EQ(fromPipes.status, kExitWritten) << fromPipes.err;
+        // The longer name first, so that neither is a prefix of what is replaced.
+        std::vector<std::pair<std::string, std::string>> names = {{designPipe.Path(), designFile},
+                                                                  {answersPipe.Path(), answersFile}};
+        std::sort(names.begin(), names.end(),
+                  [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+        for (std::string* text : {&fromPipes.out, &fromPipes.err}) {
+            for (const auto& [pipe, file] : names) {
+                for (std::size_t at = text->find(pipe); at != std::string::npos;
+                     at = text->find(pipe, at + file.size())) {
+                    text->replace(at, pipe.size(), file);
+                }
             }
         }
+        EXPECT_EQ(fromPipes.out, fromFiles.out);
+        EXPECT_EQ(fromPipes.err, fromFiles.err);
+        if (exporting) {
+            EXPECT_EQ(ReadBytes(FromUtf8(exported)), exportedFromFiles);
+        }
     }
-    EXPECT_EQ(fromPipes.out, fromFiles.out);
-    EXPECT_EQ(fromPipes.err, fromFiles.err);
 }
 
 TEST(InputStreams, RespondentDataIsNeverDroppedWithSuccess) {

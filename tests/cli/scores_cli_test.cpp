@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,35 @@ TEST(ScoresCli, EveryFormat) {
     }
 }
 
+TEST(ScoresCli, TheTitleGoesWhereTheFormatHasAPlace) {
+    const std::string title = "Fruit, \"2026\" <b>&</b> caf\u00e9";
+    struct Case {
+        const char* format;
+        std::string contains;
+    };
+    const Case cases[] = {
+        {"text", title + "\nBest-worst scores of 6 respondents"},
+        {"json", "{\n  \"title\": \"Fruit, \\\"2026\\\" <b>&</b> caf\u00e9\",\n  \"items\": ["},
+        {"html", "<h1>Fruit, &quot;2026&quot; &lt;b&gt;&amp;&lt;/b&gt; caf\u00e9</h1>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const CliRun run = RunTool(Example({"scores", "--format", c.format, "--title", title}));
+        EXPECT_EQ(run.status, kExitWritten);
+        EXPECT_EQ(run.out.find(c.contains), std::string(c.format) == "html" ? run.out.find("<h1>") : 0);
+    }
+    // CSV has no place for it: the file is the same as without.
+    EXPECT_EQ(RunTool(Example({"scores", "--format", "csv", "--title", title})).out,
+              RunTool(Example({"scores", "--format", "csv"})).out);
+    EXPECT_NE(RunTool(Example({"scores", "--format", "html"})).out.find("<h1>Best\u2013worst scores</h1>"),
+              std::string::npos);
+}
+
 TEST(ScoresCli, TheTextTableIsSortedByScore) {
     // By the independent fit (tests/data/scores/README.md): item 6 first, then 3 and 4, then 1, then 2 and 5.
     const CliRun run = RunTool(Example({"scores"}));
     std::vector<std::string> firstCells;
-    std::size_t at = run.out.find("95% interval\n") + 13;
+    std::size_t at = run.out.find("Prob. scale 95%\n") + 16;
     for (int i = 0; i < 6; ++i) {
         const std::size_t end = run.out.find('\n', at);
         const std::string line = run.out.substr(at, end - at);
@@ -152,6 +177,68 @@ TEST(ExportCli, SaysWhatWasWrittenAndWhatWasLeftOut) {
     EXPECT_EQ(run.out, "Wrote 5 tasks (15 rows) to " + output + "\n");
     EXPECT_EQ(run.err, "Left out 3 tasks without a chosen alternative.\n");
     EXPECT_EQ(RunTool({"export", "--design", design, "--respondents", answers}).status, kExitUsage);
+}
+
+// The line of check's text report that holds `part`, without its line end; empty when none does.
+std::string CheckLine(const std::string& report, const std::string& part) {
+    const std::size_t at = report.find(part);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t start = report.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
+    return report.substr(start, report.find('\n', at) - start);
+}
+
+TEST(ResultCommands, TellTheChecksHintsBeforeTheResult) {
+    // The example's answers are positions: read as item numbers, check hints at the answer coding. Both
+    // commands write that hint, in check's words, on standard error ahead of anything of their result.
+    TempDir dir;
+    const std::string output = dir.Path() + "/long.csv";
+    const std::string hint = CheckLine(RunTool(Example({"check", "--item-numbers"})).out, "hint: answer-coding: ");
+    ASSERT_FALSE(hint.empty());
+    struct Case {
+        std::vector<std::string> args;
+        std::string resultStart;  // what the result begins with, in the one stream both go to
+    };
+    const Case cases[] = {
+        {{"scores", "--item-numbers"}, "Best-worst scores of 6 respondents"},
+        {{"export", "--item-numbers", "--output", output}, "Wrote "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::ostringstream both;
+        EXPECT_EQ(RunCli(Example(c.args), both, both), kExitWritten);
+        const std::string text = both.str();
+        const std::size_t hintAt = text.find(hint + "\n");
+        ASSERT_NE(hintAt, std::string::npos) << text;
+        EXPECT_LT(hintAt, text.find(c.resultStart)) << text;
+    }
+    // The export's rows are those of the same study without the hint: the case column and no more.
+    EXPECT_EQ(ReadBytes(FromUtf8(output)).substr(0, 15), "case,respondent");
+}
+
+TEST(ExportCli, ARepeatedRespondentNumberGetsCasesOfItsOwnAndChecksWarning) {
+    // Respondent 7 on lines 1 and 2, two tasks each: by hand, the first line's tasks are cases 1 and 2, the
+    // second line's 3 and 4, so that a stratum per case never merges the two people.
+    TempDir dir;
+    const std::string design = ToUtf8(dir.Write("design.txt", "1 1 3 3 0\n1 2 3\n"));
+    const std::string answers = ToUtf8(dir.Write("answers.csv", "7,1,1,2\n7,1,3,1\n"));
+    const std::string output = dir.Path() + "/long.csv";
+    const CliRun run = RunTool({"export", "--design", design, "--respondents", answers, "--output", output});
+    EXPECT_EQ(run.status, kExitWritten);
+    const std::string warning =
+        CheckLine(RunTool({"check", "--design", design, "--respondents", answers}).out, "duplicate-respondent");
+    ASSERT_FALSE(warning.empty());
+    EXPECT_EQ(run.err, warning + "\n");
+    std::vector<std::string> caseAndRespondent;
+    std::istringstream rows(ReadBytes(FromUtf8(output)));
+    std::string row;
+    std::getline(rows, row);  // the header
+    while (std::getline(rows, row)) {
+        caseAndRespondent.push_back(row.substr(0, row.find(',', row.find(',') + 1)));
+    }
+    EXPECT_EQ(caseAndRespondent, (std::vector<std::string>{"1,7", "1,7", "1,7", "2,7", "2,7", "2,7", "3,7", "3,7",
+                                                           "3,7", "4,7", "4,7", "4,7"}));
 }
 
 }  // namespace
