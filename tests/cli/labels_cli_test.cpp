@@ -100,5 +100,14 @@ TEST(LabelsCli, ALabelsFileThatCannotBeReadFailsTheRun) {
     EXPECT_EQ(RunTool(Study("scores", {"--labels", ""})).status, kExitUsage);
 }
 
+// Writing the counts per respondent over the labels would destroy the file it was asked to read.
+TEST(LabelsCli, ThePerRespondentFileMustNotBeTheLabelsFile) {
+    const TempDir dir;
+    dir.Write("labels.csv", "1,One\n");
+    const std::string labels = dir.Path() + "/labels.csv";
+    EXPECT_EQ(RunTool(Study("scores", {"--labels", labels, "--per-respondent", labels})).status, kExitUsage);
+    EXPECT_EQ(testing::ReadBytes(FromUtf8(labels)), "1,One\n");
+}
+
 }  // namespace
 }  // namespace tallyforge
