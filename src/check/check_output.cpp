@@ -135,7 +135,11 @@ std::string CheckHintLine(const CheckHint& hint) {
 
 std::string CheckNotesText(const CheckFindings& findings, const ConversionRequest& request,
                            std::span<const CheckWarningKind> kinds) {
+    // A hint first: it says in one line what the warnings below it show one answer at a time.
     std::string text;
+    for (const CheckHint& hint : findings.hints) {
+        text += CheckHintLine(hint) + '\n';
+    }
     for (const CheckWarning& warning : findings.warnings) {
         if (std::find(kinds.begin(), kinds.end(), warning.kind) != kinds.end()) {
             text += CheckWarningLine(warning, request) + '\n';
@@ -145,9 +149,6 @@ std::string CheckNotesText(const CheckFindings& findings, const ConversionReques
         if (const std::string line = CheckWarningsNotShownLine(findings, kind); !line.empty()) {
             text += line + '\n';
         }
-    }
-    for (const CheckHint& hint : findings.hints) {
-        text += CheckHintLine(hint) + '\n';
     }
     return text;
 }

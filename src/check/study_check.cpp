@@ -335,6 +335,27 @@ std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionReque
     });
 }
 
+std::vector<CheckHint> HintsForRefusedStudy(UserInteraction& ui, const ConversionRequest& request) {
+    if (RegularFileSize(request.respondentPath) <= 0) {
+        return {};
+    }
+    // The conversion has told why it stopped; the check's own messages would say it again.
+    class Quiet : public UserInteraction {
+    public:
+        explicit Quiet(UserInteraction& confirming) : confirm(confirming) {}
+        void ShowMessage(const std::u16string& /*text*/) override {}
+        bool AskYesNo(const std::u16string& /*text*/) override { return false; }
+        std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
+            return confirm.ConfirmDesignParams(found);
+        }
+
+    private:
+        UserInteraction& confirm;
+    } quiet(ui);
+    const std::optional<CheckReport> report = CheckStudy(quiet, request);
+    return report ? report->hints : std::vector<CheckHint>{};
+}
+
 CheckFindings CheckLoadedStudy(const Study& study, const ConversionRequest& request, std::size_t capPerKind) {
     CheckReport report;
     StudyChecker checker(request, study.design, study.labels, report, capPerKind);

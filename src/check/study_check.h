@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/check_kinds.h"
 #include "check/check_report.h"
@@ -29,6 +30,12 @@ struct RespondentFiles {
 std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request,
                                       const RespondentFiles& respondentFiles = {},
                                       std::size_t capPerKind = kCheckCapPerKind);
+
+// The hints about the reading options of a study that a conversion refused: a file with a byte-order mark or a
+// header row, another delimiter, another coding. Read again only when the respondent file is a regular file,
+// which can be; nothing for a pipe, or when the check cannot read the files either. The design's parameters are
+// confirmed as ui confirms them; its messages are not shown again.
+std::vector<CheckHint> HintsForRefusedStudy(UserInteraction& ui, const ConversionRequest& request);
 
 // The warnings and hints of a study already read and checked as a conversion does, exactly as CheckStudy
 // finds them in the same files, except the warnings and hints that only the file's text shows

@@ -14,6 +14,7 @@
 #include "check/study_check.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
+#include "cli/refused_study.h"
 #include "cli/study_options.h"
 #include "text/text_ops.h"
 
@@ -37,6 +38,7 @@ int Export(const StudyOptions& options, const CliStreams& streams) {
         });
     ui.ClearProgress();
     if (!summary) {
+        TellRefusedStudyHints(ui, request, streams);
         return kExitFailed;
     }
     if (summary->tasksLeftOut > 0) {

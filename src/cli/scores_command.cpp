@@ -21,6 +21,7 @@
 #include "check/study_check.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
+#include "cli/refused_study.h"
 #include "cli/study_options.h"
 #include "convert/conversion_job.h"
 
@@ -102,6 +103,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
     });
     ui.ClearProgress();
     if (!scored) {
+        TellRefusedStudyHints(ui, request, streams);
         return kExitFailed;
     }
     ReportContext context;

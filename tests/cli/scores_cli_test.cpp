@@ -115,7 +115,8 @@ TEST(ScoresCli, WritesTheReportToTheOutputFile) {
 }
 
 TEST(ScoresCli, ARefusedStudyGetsTheConversionsMessage) {
-    // The conversion of these files says so; both commands must say exactly the same and end with 1.
+    // The conversion of these files says so; both commands must say exactly the same, then the check's hint of
+    // why (the answers are best and worst), and end with 1.
     TempDir dir;
     std::vector<std::string> args = Example({});
     args.push_back("--best-only");
@@ -130,7 +131,8 @@ TEST(ScoresCli, ARefusedStudyGetsTheConversionsMessage) {
         commandArgs.insert(commandArgs.end(), {"--output", dir.Path() + "/out.csv"});
         const CliRun run = RunTool(commandArgs);
         EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_EQ(run.err, conversion.err);
+        EXPECT_EQ(run.err.substr(0, conversion.err.size()), conversion.err);
+        EXPECT_EQ(run.err.substr(conversion.err.size(), 19), "hint: answer-type: ");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(testing::Exists(FromUtf8(dir.Path() + "/out.csv")));
     }
@@ -215,6 +217,50 @@ TEST(ResultCommands, TellTheChecksHintsBeforeTheResult) {
     }
     // The export's rows are those of the same study without the hint: the case column and no more.
     EXPECT_EQ(ReadBytes(FromUtf8(output)).substr(0, 15), "case,respondent");
+}
+
+TEST(ResultCommands, ARefusedStudyGetsTheChecksHintAfterTheConversionsMessage) {
+    // A spreadsheet's file (a byte-order mark, a header row) and semicolons read with commas are refused by the
+    // conversion; scores and export say why the conversion does, then the check's hint, in check's words. The
+    // conversion itself keeps its message alone.
+    struct Case {
+        const char* name;
+        std::string answers;
+        const char* hintKind;
+    };
+    const Case cases[] = {
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "101,1,1,3,2,1,3,2,1,2\n102,2,2,3,1,2,3,1,2,3\n",
+         "byte-order-mark"},
+        {"header row", "id,version,a1,a2,a3,a4,a5,a6,a7,a8\n101,1,1,3,2,1,3,2,1,2\n102,2,2,3,1,2,3,1,2,3\n",
+         "header-row"},
+        {"semicolons", "101;1;1;3;2;1;3;2;1;2\n102;2;2;3;1;2;3;1;2;3\n", "delimiter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string answers = ToUtf8(dir.Write("answers.csv", c.answers));
+        const std::string design = ToUtf8(DataFile("../../examples/design_v2.csv"));
+        const std::vector<std::string> files = {"--design", design, "--respondents", answers};
+        const CliRun check = RunTool({"check", "--design", design, "--respondents", answers});
+        const std::string hint = CheckLine(check.out, std::string("hint: ") + c.hintKind + ": ");
+        ASSERT_FALSE(hint.empty()) << check.out;
+        std::vector<std::string> convert = files;
+        convert.insert(convert.end(), {"--output", dir.Path() + "/out.vek"});
+        const CliRun conversion = RunTool(convert);
+        ASSERT_EQ(conversion.status, kExitFailed);
+        EXPECT_EQ(conversion.err.find("hint:"), std::string::npos);
+        for (std::vector<std::string> args : {std::vector<std::string>{"scores"},
+                                              std::vector<std::string>{"export", "--output", dir.Path() + "/l.csv"}}) {
+            SCOPED_TRACE(args[0]);
+            args.insert(args.end(), files.begin(), files.end());
+            const CliRun run = RunTool(args);
+            EXPECT_EQ(run.status, kExitFailed);
+            EXPECT_EQ(run.err.substr(0, conversion.err.size()), conversion.err);
+            EXPECT_NE(run.err.find(hint + "\n", conversion.err.size()), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST(ExportCli, ARepeatedRespondentNumberGetsCasesOfItsOwnAndChecksWarning) {
