@@ -215,7 +215,9 @@ std::string ScoresText(const BestWorstScores& scores, std::string_view title) {
                 "\n" + ModelLines(segment.model) + TextNotes(segment.notes);
     }
     if (scores.segmentTest) {
-        text += "\n" + SegmentTestLine(*scores.segmentTest);
+        // Two appends: GCC 12 warns of an overlapping copy in "\n" + a temporary (-Werror=restrict).
+        text += '\n';
+        text += SegmentTestLine(*scores.segmentTest);
     }
     return text;
 }
