@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "analysis/best_worst_scores.h"
-#include "analysis/labelled_scores.h"
 #include "analysis/result_file.h"
 #include "analysis/scores_html.h"
 #include "analysis/scores_report.h"
@@ -95,7 +94,6 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding, settings),
                            CheckLoadedStudy(study, request),
                            {}};
-        ApplyItemLabels(study.labels, result.scores);
         if (!options.perRespondent.empty()) {
             result.perRespondent = PerRespondentCounts(study, request.answerType, request.answerCoding);
         }
