@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "analysis/labelled_scores.h"
 #include "base/errors.h"
 #include "base/failure.h"
 #include "base/messages.h"
@@ -719,6 +720,7 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
     const bool robust = settings.robust || weighted;
     BestWorstScores scores = ScoresOf(study, coding, answerType, settings.weights, weighted, robust);
     if (settings.segments == nullptr) {
+        ApplyItemLabels(study.labels, scores);
         return scores;
     }
     const RespondentSegments& segments = *settings.segments;
@@ -745,6 +747,7 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
         test.pValue = test.df > 0 ? ChiSquareUpperTail(test.chiSquare, static_cast<double>(test.df)) : 1.0;
         scores.segmentTest = test;
     }
+    ApplyItemLabels(study.labels, scores);
     return scores;
 }
 

@@ -19,6 +19,7 @@
 #include "convert/version_compositions.h"
 #include "design/design.h"
 #include "files/output_file.h"
+#include "text/csv_line.h"
 
 namespace tallyforge {
 
@@ -27,6 +28,8 @@ namespace {
 constexpr std::size_t kZeroRunColumns = 16 * 1024;
 
 constexpr std::string_view kHeaderNames = "case,respondent,version,set,task,kind,position,item,sign,chosen";
+// After item, with labels: text, apart from the numeric columns that an estimation reads.
+constexpr std::string_view kLabelName = ",label";
 
 // The case numbers 1, 2, 3 ... of the tasks written, with the number of digits of the next one, kept as it
 // goes so that neither the writing nor the counting of sizes has to measure each number.
@@ -116,15 +119,20 @@ void CopyShort(char* to, const char* from, std::size_t n) {
 
 class ExportWriter {
 public:
-    ExportWriter(OutputTextFile& output, const Design& studyDesign, int perSet, std::uint64_t composedBytes)
+    ExportWriter(OutputTextFile& output, const Design& studyDesign, const ItemLabels& itemLabels, int perSet,
+                 std::uint64_t composedBytes)
         : file(output),
           design(studyDesign),
+          labels(itemLabels.IsEmpty() ? nullptr : &itemLabels),
           tasksPerSet(perSet),
           studyColumns(std::max<std::int64_t>(std::int64_t{LargestItemCount(studyDesign)} - 1, 0)),
           compositions(studyDesign.GetVersionCount(), composedBytes) {}
 
     void Header() {
         std::string names(kHeaderNames);
+        if (labels != nullptr) {
+            names.insert(names.find(",sign"), kLabelName);
+        }
         for (std::int64_t k = 1; k <= studyColumns; ++k) {
             names += ",i";
             Append(names, k);
@@ -256,6 +264,10 @@ private:
         Append(out, position);
         out += ',';
         Append(out, item);
+        if (labels != nullptr) {
+            out += ',';
+            out += CsvField(labels->GetLabel(item));
+        }
         out += kind == 1 ? ",-1," : ",1,";
     }
 
@@ -338,6 +350,7 @@ private:
 
     OutputTextFile& file;
     const Design& design;
+    const ItemLabels* labels;  // none without labels: no label column
     int tasksPerSet;
     std::int64_t studyColumns;  // the study's item columns: one less than the largest number of items
     VersionCompositions<ComposedRows> compositions;
@@ -356,7 +369,7 @@ private:
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
                               AnswerCoding answerCoding, std::uint64_t composedBytes) {
     const TaskCoding coding(study.design, answerType, answerCoding);
-    ExportWriter out(file, study.design, coding.GetTasksPerSet(), composedBytes);
+    ExportWriter out(file, study.design, study.labels, coding.GetTasksPerSet(), composedBytes);
     out.Header();
     ExportSummary summary;
     std::vector<std::int32_t> chosen;  // per task of a respondent: the chosen position, or 0 for a task left out
@@ -381,7 +394,8 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
     const int tasksPerSet = coding.GetTasksPerSet();
     const std::int64_t studyColumns = std::max<std::int64_t>(std::int64_t{LargestItemCount(study.design)} - 1, 0);
     // The header: the names, ",i1" to ",iN-1", the line end.
-    ByteCount total(kHeaderNames.size() + 1);
+    const bool labelled = !study.labels.IsEmpty();
+    ByteCount total(kHeaderNames.size() + 1 + (labelled ? kLabelName.size() : 0));
     total += ByteCount::Times(2, ByteCount(static_cast<std::uint64_t>(studyColumns)));
     total += ByteCount(DecimalLengthsUpTo(studyColumns));
     // Per version and task, its rows but their prefixes "case,respondent,version,": "set,task,kind,position,item,
@@ -404,7 +418,8 @@ std::uint64_t LongExportBytes(const Study& study, AnswerType answerType, AnswerC
                 for (std::int32_t j = 0; j < version.GetItemsPerSet(); ++j) {
                     const std::int32_t item = set.ItemAt(j);
                     rows += ByteCount(DecimalLength(j + 1) + DecimalLength(item) +
-                                      (worst && ItemColumn(item, versionColumns) != 0 ? 1u : 0u));
+                                      (worst && ItemColumn(item, versionColumns) != 0 ? 1u : 0u) +
+                                      (labelled ? 1 + CsvField(study.labels.GetLabel(item)).size() : 0u));
                 }
                 bytes.push_back(rows);
             }

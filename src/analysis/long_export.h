@@ -3,7 +3,8 @@
 // The tasks of the task file in long form, one CSV row per alternative, for the choice-model packages of R
 // and Python: case,respondent,version,set,task,kind,position,item,sign,chosen,i1,...,i<N-1>. The case numbers
 // the tasks written 1, 2, 3 ... through the file, so that it tells tasks apart even where two respondents
-// share a number; a task's rows share its case.
+// share a number; a task's rows share its case. With item labels, a column label after item holds the item's
+// label as a CSV field (quoted where it needs to be), so that the estimation columns stay numeric.
 
 #include <cstdint>
 #include <functional>

@@ -522,8 +522,8 @@ dt { color: #5a6675; }
 dd { margin: 0; }
 .terms dt { color: #1d2733; font-weight: 600; }
 .table { overflow-x: auto; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; font-size: 0.92rem; }
-th, td { padding: 0.25rem 0.5rem; text-align: right; border-bottom: 1px solid #e6eaf0; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; font-size: 0.8rem; }
+th, td { padding: 0.22rem 0.35rem; text-align: right; border-bottom: 1px solid #e6eaf0; }
 th { vertical-align: bottom; }
 td { white-space: nowrap; }
 td.text { white-space: normal; min-width: 8rem; max-width: 16rem; overflow-wrap: anywhere; }

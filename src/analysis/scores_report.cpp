@@ -7,6 +7,7 @@
 
 #include "analysis/report_format.h"
 #include "base/encoding.h"
+#include "text/csv_line.h"
 #include "text/json_writer.h"
 #include "text/text_ops.h"
 
@@ -21,6 +22,26 @@ std::size_t Width(std::string_view cell) {
         width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
     }
     return width;
+}
+
+// Words longer than this (a label) are cut in the terminal's table; the other formats hold them whole.
+constexpr std::size_t kTerminalTextWidth = 40;
+constexpr std::string_view kEllipsis = "\u2026";
+
+// Words as the terminal's table shows them: control characters escaped, so that they cannot break the table,
+// and cut.
+std::string TerminalText(const std::string& words) {
+    const std::string text = ControlsEscaped(words);
+    if (Width(text) <= kTerminalTextWidth) {
+        return text;
+    }
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && kept++ == kTerminalTextWidth - 1) {
+            break;
+        }
+    }
+    return text.substr(0, end) + std::string(kEllipsis);
 }
 
 // The table of one set of items, sorted by score, with the columns of the figures present.
@@ -39,7 +60,7 @@ std::string TextTable(const std::vector<ItemScore>& items, const Present& presen
     for (const ItemScore* item : ByScore(items)) {
         std::vector<std::string> row;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            row.push_back(columns[c].value(*item));
+            row.push_back(columns[c].text ? TerminalText(columns[c].value(*item)) : columns[c].value(*item));
             widths[c] = std::max(widths[c], Width(row.back()));
         }
         cells.push_back(std::move(row));
@@ -70,29 +91,14 @@ std::string TextNotes(const std::vector<std::u16string>& notes) {
     return text;
 }
 
-// A field of a CSV row: quoted when it holds a comma, a quote, a line break or white space at an end.
-std::string CsvField(std::string_view text) {
-    const std::string valid = ValidUtf8(text);
-    const bool quote = valid.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!valid.empty() && (valid.front() == ' ' || valid.back() == ' '));
-    if (!quote) {
-        return valid;
-    }
-    std::string field = "\"";
-    for (const char c : valid) {
-        field += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return field + "\"";
-}
-
 std::string CsvRows(const std::vector<ItemScore>& items, const std::string& prefix) {
     const auto interval = [](const std::optional<Interval>& value) {
         return value ? Shortest(value->low) + "," + Shortest(value->high) : std::string(",");
     };
     std::string csv;
     for (const ItemScore& item : items) {
-        csv += prefix + std::to_string(item.item) + "," + CsvField(item.label) + "," + Shortest(item.shown) + "," +
-               Shortest(item.best) + "," + Shortest(item.worst) + "," + Shortest(item.best - item.worst) + "," +
+        csv += prefix + std::to_string(item.item) + "," + CsvField(ValidUtf8(item.label)) + "," + Shortest(item.shown) +
+               "," + Shortest(item.best) + "," + Shortest(item.worst) + "," + Shortest(item.best - item.worst) + "," +
                Shortest(item.standardized) + "," + Shortest(item.sqrtBestOverWorst) + "," +
                Shortest(item.sqrtBestOverWorstStandardized) + "," + Shortest(item.estimate) + "," +
                Shortest(item.standardError) + "," + interval(item.ci95) + "," + Shortest(item.zeroCentred) + "," +
@@ -209,7 +215,9 @@ std::string ScoresText(const BestWorstScores& scores, std::string_view title) {
                 "\n" + ModelLines(segment.model) + TextNotes(segment.notes);
     }
     if (scores.segmentTest) {
-        text += "\n" + SegmentTestLine(*scores.segmentTest);
+        // Two appends: GCC 12 warns of an overlapping copy in "\n" + a temporary (-Werror=restrict).
+        text += '\n';
+        text += SegmentTestLine(*scores.segmentTest);
     }
     return text;
 }
@@ -225,7 +233,7 @@ std::string ScoresCsv(const BestWorstScores& scores) {
     // The whole study's rows have an empty segment.
     std::string csv = "segment," + header + CsvRows(scores.items, ",");
     for (const SegmentScores& segment : scores.segments) {
-        csv += CsvRows(segment.items, CsvField(segment.segment) + ",");
+        csv += CsvRows(segment.items, CsvField(ValidUtf8(segment.segment)) + ",");
     }
     return csv;
 }

@@ -85,6 +85,22 @@ inline constexpr std::u16string_view kRespondentFileWithoutRespondents =
     u"The respondent file holds no respondent.  Each respondent line needs a respondent number, a version "
     u"number and the answers.";
 
+// The item labels file: the file's name, a line number, then what is wrong; a quote that is not closed is told
+// by kValuesUnclosedQuote, as in the other small files of the analyses.
+// An item named in a message: its number, and its label after it where it has one.
+inline constexpr std::u16string_view kItemWithLabel = u"%d (\"%s\")";
+inline constexpr std::u16string_view kLabelsNoSuchItem =
+    u"%s, line %d: the study has no item %s; its items are numbered 1 to %d.";
+inline constexpr std::u16string_view kLabelsNotAnItem = u"%s, line %d: \"%s\" is not an item number.";
+inline constexpr std::u16string_view kLabelsItemAgain =
+    u"%s, line %d: item %d is given a second time; line %d gives it first.";
+inline constexpr std::u16string_view kLabelsNoLabel = u"%s, line %d: item %d has no label.";
+inline constexpr std::u16string_view kLabelsEmptyLine =
+    u"%s, line %d: the line is empty, but in a file of one label per line each line labels the item of its "
+    u"number.  Give item %d a label, or write the file as item,label rows.";
+inline constexpr std::u16string_view kLabelsExtraFields =
+    u"%s, line %d: the line has more than two fields; a label that holds a comma goes in double quotes.";
+
 // The conversion and the task file.
 inline constexpr std::u16string_view kWrongAnswerCount =
     u"Respondent %d does not have the correct number of answers [Expected %d, Found %d].";
@@ -156,29 +172,30 @@ inline constexpr std::u16string_view kModelNoSettle =
 inline constexpr std::u16string_view kModelIterationLimit =
     u"The model did not converge within 100 iterations.  No estimates are shown.";
 
-// The study check: the details of its errors, its warnings and its hints about the reading options.
+// The study check: the details of its errors, its warnings and its hints about the reading options. An item is
+// named by kItemWithLabel where "item %s" stands.
 inline constexpr std::u16string_view kCheckNoSuchVersion = u"The design has no version %d.";
 inline constexpr std::u16string_view kCheckVersionWithoutItems = u"Version %d of the design has fewer than one item.";
 inline constexpr std::u16string_view kCheckAllMissing = u"Every answer of respondent %d is missing (0).";
 // %s is the answer: one of the three texts below.
 inline constexpr std::u16string_view kCheckAnswerNotInSet =
-    u"%s names item %d, which set %d of version %d does not show; it is coded as missing.";
+    u"%s names item %s, which set %d of version %d does not show; it is coded as missing.";
 inline constexpr std::u16string_view kCheckPositionOutOfRange =
     u"%s is %d, but set %d shows %d alternatives; it is written as it is.";
 inline constexpr std::u16string_view kCheckTheAnswer = u"The answer";
 inline constexpr std::u16string_view kCheckTheBestAnswer = u"The best answer";
 inline constexpr std::u16string_view kCheckTheWorstAnswer = u"The worst answer";
 inline constexpr std::u16string_view kCheckBestEqualsWorst =
-    u"Alternative %d (item %d) of set %d is picked both best and worst.";
+    u"Alternative %d (item %s) of set %d is picked both best and worst.";
 inline constexpr std::u16string_view kCheckDuplicateRespondent = u"Respondent %d was already given on line %d.";
-inline constexpr std::u16string_view kCheckItemRepeatedInSet = u"Set %d of version %d shows item %d more than once.";
-inline constexpr std::u16string_view kCheckItemNeverShown = u"Item %d is not shown in any set of any version.";
+inline constexpr std::u16string_view kCheckItemRepeatedInSet = u"Set %d of version %d shows item %s more than once.";
+inline constexpr std::u16string_view kCheckItemNeverShown = u"Item %s is not shown in any set of any version.";
 inline constexpr std::u16string_view kCheckVersionUnused = u"No respondent answered version %d.";
 inline constexpr std::u16string_view kCheckItemOutOfRange =
-    u"Set %d of version %d shows item %d, outside 1 to %d: the task file codes it as item %d, the reference (an "
+    u"Set %d of version %d shows item %s, outside 1 to %d: the task file codes it as item %s, the reference (an "
     u"alternative line of zeros).";
 inline constexpr std::u16string_view kCheckItemNumberGap =
-    u"Set %d of version %d shows item %d, but no set shows an item from %d to %d: the item lies far above the "
+    u"Set %d of version %d shows item %s, but no set shows an item from %d to %d: the item lies far above the "
     u"others.";
 inline constexpr std::u16string_view kCheckNumberBeyond32Bits =
     u"Field %d of line %d is beyond the 32-bit range (above 2147483647): it is read as %d.";
@@ -230,6 +247,7 @@ inline constexpr std::u16string_view kSemicolonsInWords = u"semicolons";
 inline constexpr std::u16string_view kWhitespaceInWords = u"spaces or tabs";
 
 // Files of a value per respondent (segments, weights): the file's name, a line number, then what is wrong.
+// kValuesUnclosedQuote serves the labels file too.
 inline constexpr std::u16string_view kValuesNotARespondent = u"%s, line %d: \"%s\" is not a respondent number.";
 inline constexpr std::u16string_view kValuesNoValue = u"%s, line %d: respondent %d has no %s.";
 inline constexpr std::u16string_view kValuesTwice =

@@ -6,12 +6,14 @@
 
 #include "base/messages.h"
 #include "design/design.h"
+#include "design/item_labels.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
 
 void CheckAnswers(const TaskCoding& coding, const CodedRespondent& respondent, std::int32_t line,
-                  CheckCollector& collector, std::vector<CheckWarning>& warnings, CodingEvidence& evidence) {
+                  const ItemLabels& labels, CheckCollector& collector, std::vector<CheckWarning>& warnings,
+                  CodingEvidence& evidence) {
     const bool bestOnly = coding.GetTasksPerSet() == 1;
     const bool itemNumbers = coding.GetAnswerCoding() == AnswerCoding::ItemNumbers;
     const std::int32_t versionNumber = respondent.version->GetNumber();
@@ -37,7 +39,8 @@ void CheckAnswers(const TaskCoding& coding, const CodedRespondent& respondent, s
                 collector.Warning(warnings, CheckWarningKind::AnswerNotInSet, [&] {
                     return warning(
                         task, CheckWarningKind::AnswerNotInSet,
-                        FormatText(messages::kCheckAnswerNotInSet, {which, task.answer, task.set + 1, versionNumber}));
+                        FormatText(messages::kCheckAnswerNotInSet,
+                                   {which, ItemWithLabel(task.answer, labels), task.set + 1, versionNumber}));
                 });
             } else if (!itemNumbers && !isPosition) {
                 collector.Warning(warnings, CheckWarningKind::PositionOutOfRange, [&] {
@@ -53,9 +56,9 @@ void CheckAnswers(const TaskCoding& coding, const CodedRespondent& respondent, s
             pickedBest = picked;
         } else if (pickedBest != 0 && pickedBest == picked) {
             collector.Warning(warnings, CheckWarningKind::BestEqualsWorst, [&] {
-                return warning(
-                    task, CheckWarningKind::BestEqualsWorst,
-                    FormatText(messages::kCheckBestEqualsWorst, {picked, set.ItemAt(picked - 1), task.set + 1}));
+                return warning(task, CheckWarningKind::BestEqualsWorst,
+                               FormatText(messages::kCheckBestEqualsWorst,
+                                          {picked, ItemWithLabel(set.ItemAt(picked - 1), labels), task.set + 1}));
             });
         }
     });

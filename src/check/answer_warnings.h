@@ -12,9 +12,12 @@
 
 namespace tallyforge {
 
+class ItemLabels;
+
 // Adds the warnings about the respondent's coded tasks to `warnings`, in task order, and counts each answer
-// given in `evidence`. The respondent stands on `line`.
+// given in `evidence`. The respondent stands on `line`. Items are named with their labels.
 void CheckAnswers(const TaskCoding& coding, const CodedRespondent& respondent, std::int32_t line,
-                  CheckCollector& collector, std::vector<CheckWarning>& warnings, CodingEvidence& evidence);
+                  const ItemLabels& labels, CheckCollector& collector, std::vector<CheckWarning>& warnings,
+                  CodingEvidence& evidence);
 
 }  // namespace tallyforge

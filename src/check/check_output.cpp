@@ -126,7 +126,8 @@ std::string CheckWarningLine(const CheckWarning& warning, const ConversionReques
     if (warning.set) {
         text += "set " + std::to_string(*warning.set) + ": ";
     }
-    return text + "warning: " + std::string(KindName(warning.kind)) + ": " + ToUtf8(warning.message);
+    // A message may hold an item's label, which must not break the line.
+    return text + "warning: " + std::string(KindName(warning.kind)) + ": " + ControlsEscaped(ToUtf8(warning.message));
 }
 
 std::string CheckHintLine(const CheckHint& hint) {
@@ -135,7 +136,11 @@ std::string CheckHintLine(const CheckHint& hint) {
 
 std::string CheckNotesText(const CheckFindings& findings, const ConversionRequest& request,
                            std::span<const CheckWarningKind> kinds) {
+    // A hint first: it says in one line what the warnings below it show one answer at a time.
     std::string text;
+    for (const CheckHint& hint : findings.hints) {
+        text += CheckHintLine(hint) + '\n';
+    }
     for (const CheckWarning& warning : findings.warnings) {
         if (std::find(kinds.begin(), kinds.end(), warning.kind) != kinds.end()) {
             text += CheckWarningLine(warning, request) + '\n';
@@ -145,9 +150,6 @@ std::string CheckNotesText(const CheckFindings& findings, const ConversionReques
         if (const std::string line = CheckWarningsNotShownLine(findings, kind); !line.empty()) {
             text += line + '\n';
         }
-    }
-    for (const CheckHint& hint : findings.hints) {
-        text += CheckHintLine(hint) + '\n';
     }
     return text;
 }

@@ -28,7 +28,7 @@ std::string CheckWarningsNotShownLine(const CheckFindings& findings, CheckWarnin
 std::string CheckHintLine(const CheckHint& hint);
 
 // What a command that reads a study for another result tells of the study's findings before that result,
-// in the check's words: the warnings of the given kinds, then each kind's not-shown line, then every hint.
+// in the check's words: every hint, then the warnings of the given kinds, then each kind's not-shown line.
 // A line feed after each line; empty when there is nothing to tell.
 std::string CheckNotesText(const CheckFindings& findings, const ConversionRequest& request,
                            std::span<const CheckWarningKind> kinds);

@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "design/design.h"
+#include "design/item_labels.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
@@ -51,7 +52,8 @@ constexpr std::int64_t kLargestPlausibleGap = 1000;
 }  // namespace
 
 std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector<bool>& used, bool anyRespondent,
-                                         CheckCollector& collector) {
+                                         const ItemLabels& labels, CheckCollector& collector) {
+    const auto named = [&](std::int32_t item) { return ItemWithLabel(item, labels); };
     std::vector<CheckWarning> warnings;
     // The items shown, from the sets themselves: a design may claim far more items than it has places for.
     std::vector<std::int32_t> shown;
@@ -70,13 +72,13 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
                 const std::int32_t n = version.GetNumItems();
                 if (n >= 1 && (item < 1 || item > n)) {
                     collector.Warning(warnings, CheckWarningKind::ItemOutOfRange, [&] {
-                        return CheckWarning{
-                            CheckWarningKind::ItemOutOfRange,
-                            std::nullopt,
-                            std::nullopt,
-                            version.GetNumber(),
-                            s + 1,
-                            FormatText(messages::kCheckItemOutOfRange, {s + 1, version.GetNumber(), item, n, n})};
+                        return CheckWarning{CheckWarningKind::ItemOutOfRange,
+                                            std::nullopt,
+                                            std::nullopt,
+                                            version.GetNumber(),
+                                            s + 1,
+                                            FormatText(messages::kCheckItemOutOfRange,
+                                                       {s + 1, version.GetNumber(), named(item), n, named(n)})};
                     });
                 }
             }
@@ -91,7 +93,7 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
                         std::nullopt,
                         version.GetNumber(),
                         s + 1,
-                        FormatText(messages::kCheckItemRepeatedInSet, {s + 1, version.GetNumber(), *twice})};
+                        FormatText(messages::kCheckItemRepeatedInSet, {s + 1, version.GetNumber(), named(*twice)})};
                 });
             }
         }
@@ -113,7 +115,7 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
                     at.version,
                     at.set,
                     FormatText(messages::kCheckItemNumberGap,
-                               {at.set, at.version, above, std::int64_t{below} + 1, std::int64_t{above} - 1})};
+                               {at.set, at.version, named(above), std::int64_t{below} + 1, std::int64_t{above} - 1})};
             });
         }
     }
@@ -135,7 +137,7 @@ std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector
                                 std::nullopt,
                                 std::nullopt,
                                 std::nullopt,
-                                FormatText(messages::kCheckItemNeverShown, {item})};
+                                FormatText(messages::kCheckItemNeverShown, {named(static_cast<std::int32_t>(item))})};
         });
     }
     if (neverShown > listed) {

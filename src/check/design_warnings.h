@@ -10,11 +10,12 @@
 namespace tallyforge {
 
 class Design;
+class ItemLabels;
 
 // In design order: the repeated items, the items never shown, then the unused versions. `used` holds, per
 // design position, whether a respondent answered the version; without a single respondent, no version is
-// called unused, as the errors then say why.
+// called unused, as the errors then say why. Items are named with their labels.
 std::vector<CheckWarning> DesignWarnings(const Design& design, const std::vector<bool>& used, bool anyRespondent,
-                                         CheckCollector& collector);
+                                         const ItemLabels& labels, CheckCollector& collector);
 
 }  // namespace tallyforge

@@ -75,9 +75,11 @@ LoadedDesign LoadDesignWithHint(UserInteraction& ui, std::u16string_view path) {
 // gives them, then of the whole study.
 class StudyChecker {
 public:
-    StudyChecker(const ConversionRequest& req, const Design& studyDesign, CheckReport& into, std::size_t cap)
+    StudyChecker(const ConversionRequest& req, const Design& studyDesign, const ItemLabels& itemLabels,
+                 CheckReport& into, std::size_t cap)
         : request(req),
           design(studyDesign),
+          labels(itemLabels),
           coding(studyDesign, req.answerType, req.answerCoding),
           versions(studyDesign),
           report(into),
@@ -97,6 +99,7 @@ public:
 private:
     const ConversionRequest& request;
     const Design& design;
+    const ItemLabels& labels;
     TaskCoding coding;
     VersionLookup versions;
     CheckReport& report;
@@ -148,7 +151,7 @@ void StudyChecker::Respondent(std::int32_t line, const RespondentView& responden
         });
     } else {
         CheckAnswers(coding, coding.Respondent(report.respondents.respondents - 1, respondent, match.versionIndex),
-                     line, collector, lineWarnings, evidence);
+                     line, labels, collector, lineWarnings, evidence);
     }
     if (missing == static_cast<std::int64_t>(respondent.answers.size())) {
         collector.Warning(lineWarnings, CheckWarningKind::AllMissing, [&] {
@@ -202,7 +205,8 @@ void StudyChecker::Finish() {
                std::make_move_iterator(repeats.begin()), std::make_move_iterator(repeats.end()),
                std::back_inserter(merged),
                [](const CheckWarning& a, const CheckWarning& b) { return *a.line < *b.line; });
-    std::vector<CheckWarning> warnings = DesignWarnings(design, used, report.respondents.respondents > 0, collector);
+    std::vector<CheckWarning> warnings =
+        DesignWarnings(design, used, report.respondents.respondents > 0, labels, collector);
     warnings.insert(warnings.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
     report.warnings = std::move(warnings);
     report.hints = CodingHints(evidence, request);
@@ -306,6 +310,7 @@ std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionReque
                                       const RespondentFiles& respondentFiles, std::size_t capPerKind) {
     return RunJob(ui, [&] {
         const LoadedDesign loaded = LoadDesignWithHint(ui, request.designPath);
+        const ItemLabels labels = ReadStudyLabels(ui, request, loaded.design);
         std::optional<RespondentValueFile> segments;
         std::optional<RespondentValueFile> weights;
         if (!respondentFiles.segments.empty()) {
@@ -317,7 +322,7 @@ std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionReque
         }
         CheckReport report;
         report.design = Summarize(loaded.design, loaded.formatVersion);
-        StudyChecker checker(request, loaded.design, report, capPerKind);
+        StudyChecker checker(request, loaded.design, labels, report, capPerKind);
         report.balance = MeasureBalance(loaded.design);
         RespondentLines lines;
         report.respondentsRead = !request.respondentPath.empty();
@@ -358,7 +363,7 @@ std::vector<CheckHint> HintsForRefusedStudy(UserInteraction& ui, const Conversio
 
 CheckFindings CheckLoadedStudy(const Study& study, const ConversionRequest& request, std::size_t capPerKind) {
     CheckReport report;
-    StudyChecker checker(request, study.design, report, capPerKind);
+    StudyChecker checker(request, study.design, study.labels, report, capPerKind);
     // Any line before the last respondent that is not a respondent line stops the reading (a blank line, a
     // short one, a line the delimiter does not split), and lines after it give no respondent: so in a study
     // that was read, respondent r stands on line r + 1.

@@ -23,10 +23,11 @@ struct RespondentFiles {
     std::u16string weights;
 };
 
-// Reads both files as a conversion does, or the design alone when the request names no respondent file (the request's
-// output path is not used), and the files of a value per respondent, each respondent they leave out an error. Nothing
-// when the design or the respondent file cannot be read at all, or a file of values has a line that gives none: the
-// user has then been told why.
+// Reads both files as a conversion does, or the design alone when the request names no respondent file (the
+// request's output path is not used), the labels file, when the request names one, after the design, and the
+// files of a value per respondent, each respondent they leave out an error. Nothing when the design, the labels
+// or the respondent file cannot be read at all, or a file of values has a line that gives none: the user has then
+// been told why.
 std::optional<CheckReport> CheckStudy(UserInteraction& ui, const ConversionRequest& request,
                                       const RespondentFiles& respondentFiles = {},
                                       std::size_t capPerKind = kCheckCapPerKind);

@@ -47,6 +47,7 @@ Command AddCheckCommand(CLI::App& program, const CliStreams& streams) {
                                "alone. Exit status 0 without errors, 1 with any.");
     AddInputOptions(*check, options->study, false);
     AddReadingOptions(*check, options->study);
+    AddLabelsOption(*check, options->study);
     AddSegmentsAndWeightsOptions(*check, options->analysis);
     check->add_option("--format", options->format, "text (default) or json")
         ->check(CLI::IsMember({"text", "json"}).description(""))

@@ -65,6 +65,7 @@ Command AddExportCommand(CLI::App& program, const CliStreams& streams) {
                     true)
         ->required();
     AddReadingOptions(*command, *options);
+    AddLabelsOption(*command, *options);
     command->footer(kResultExitStatuses);
     return {command, [options, &streams] { return Export(*options, streams); }};
 }

@@ -168,11 +168,12 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
         ->type_name("PATH");
     AddAnalysisOptions(*command, options->analysis);
     AddReadingOptions(*command, options->study);
+    AddLabelsOption(*command, options->study);
     command->footer(kResultExitStatuses);
     command->final_callback([options] {
         const std::string& path = options->perRespondent;
         if (!path.empty() && (path == options->study.output || path == options->analysis.segments ||
-                              path == options->analysis.weights)) {
+                              path == options->analysis.weights || path == options->study.labels)) {
             throw CLI::ValidationError("--per-respondent", "names a file that another option names");
         }
     });

@@ -98,6 +98,15 @@ void AddReadingOptions(CLI::App& command, StudyOptions& options) {
         ->type_name("N");
 }
 
+void AddLabelsOption(CLI::App& command, StudyOptions& options) {
+    command
+        .add_option("--labels", options.labels,
+                    "UTF-8 file of item labels: rows of item,label (a label with a comma in\n"
+                    "double quotes), or one label per line, line i for item i")
+        ->check(NonEmptyPath())
+        ->type_name("PATH");
+}
+
 bool StudyOptions::OutputIsStandardOutput() const {
     return output == kStandardOutputName;
 }
@@ -129,6 +138,7 @@ ConversionRequest ToRequest(const StudyOptions& options) {
     request.designPath = FromUtf8(options.design);
     request.respondentPath = FromUtf8(options.respondents);
     request.outputPath = FromUtf8(options.output);
+    request.labelsPath = FromUtf8(options.labels);
     request.delimiter = DelimiterNames().at(options.delimiter);
     request.answerType = options.bestOnly ? AnswerType::BestOnly : AnswerType::BestAndWorst;
     request.answerCoding = options.itemNumbers ? AnswerCoding::ItemNumbers : AnswerCoding::Positions;

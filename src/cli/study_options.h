@@ -25,6 +25,7 @@ struct StudyOptions {
     bool bestOnly = false;
     bool itemNumbers = false;
     std::optional<std::int32_t> items;
+    std::string labels;  // empty for none
 
     // --output names the standard output.
     bool OutputIsStandardOutput() const;
@@ -45,6 +46,9 @@ CLI::Option* AddOutputOption(CLI::App& command, StudyOptions& options, const std
 inline constexpr char kStandardOutputName[] = "-";
 // Adds --delimiter, --best-only, --item-numbers and --items.
 void AddReadingOptions(CLI::App& command, StudyOptions& options);
+
+// Adds --labels, for a command that reports on items.
+void AddLabelsOption(CLI::App& command, StudyOptions& options);
 
 ConversionRequest ToRequest(const StudyOptions& options);
 

@@ -38,9 +38,14 @@ std::vector<std::int32_t> CheckRespondents(UserInteraction& ui, const Design& de
 
 }  // namespace
 
+ItemLabels ReadStudyLabels(UserInteraction& ui, const ConversionRequest& request, const Design& design) {
+    return request.labelsPath.empty() ? ItemLabels() : ReadItemLabels(ui, request.labelsPath, LargestItemCount(design));
+}
+
 Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request) {
     Study study;
     study.design = LoadDesign(ui, request.designPath).design;
+    study.labels = ReadStudyLabels(ui, request, study.design);
     study.respondents = ReadRespondentFile(ui, request.respondentPath, DelimiterChars(request.delimiter));
     study.versionOf = CheckRespondents(ui, study.design, study.respondents, request.answerType);
     return study;

@@ -23,4 +23,8 @@ std::optional<ConversionSummary> BuildTaskFile(UserInteraction& ui, const Conver
 // does without writing it. Throws as a conversion's work does: run it under RunJob.
 Study ReadAndCheckStudy(UserInteraction& ui, const ConversionRequest& request);
 
+// The labels of the request's labels file for the design's items (1 to LargestItemCount), none without a
+// file. Throws as a reader does: run it under RunJob, after the design has been loaded.
+ItemLabels ReadStudyLabels(UserInteraction& ui, const ConversionRequest& request, const Design& design);
+
 }  // namespace tallyforge

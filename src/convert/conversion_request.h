@@ -36,6 +36,9 @@ struct ConversionRequest {
     Delimiter delimiter = Delimiter::Comma;
     AnswerType answerType = AnswerType::BestAndWorst;
     AnswerCoding answerCoding = AnswerCoding::Positions;
+    // The file of item labels for the commands that report on items, read after the design; empty for none,
+    // as the conversion leaves it.
+    std::u16string labelsPath;
 };
 
 // The delimiter characters that the respondent reader splits at: ",", ";" or space and tab.

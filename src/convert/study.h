@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "design/item_labels.h"
 #include "respondents/respondent.h"
 
 namespace tallyforge {
@@ -14,6 +15,7 @@ struct Study {
     Design design;
     RespondentList respondents;
     std::vector<std::int32_t> versionOf;  // per respondent, the position of its version in the design
+    ItemLabels labels;                    // none unless the request names a labels file
 };
 
 }  // namespace tallyforge

@@ -60,4 +60,20 @@ CsvLine SplitCsvLine(std::string_view line) {
     }
 }
 
+std::string CsvField(std::string_view text) {
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                        (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
+    if (!quoted) {
+        return std::string(text);
+    }
+    std::string field = "\"";
+    for (const char c : text) {
+        field += c;
+        if (c == '"') {
+            field += '"';
+        }
+    }
+    return field + '"';
+}
+
 }  // namespace tallyforge

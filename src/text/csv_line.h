@@ -18,4 +18,8 @@ struct CsvLine {
 // comma is part of it; white space around a field is not. An empty line is one empty field.
 CsvLine SplitCsvLine(std::string_view line);
 
+// A field for a CSV file that programs and spreadsheets read: in double quotes, with " doubled, when it holds a
+// comma, a quote, a line end or white space at either end; otherwise as it is.
+std::string CsvField(std::string_view text);
+
 }  // namespace tallyforge

@@ -105,6 +105,26 @@ TEST(LongExport, TheCaseNumbersTheTasksWritten) {
               (std::vector<std::string>{"1 101 1", "2 101 2", "3 101 3", "4 101 4", "5 101 2", "6 101 3", "7 101 4"}));
 }
 
+TEST(LongExport, LabelsGoInAColumnOfTheirOwn) {
+    // Respondent 101 of the worked example, with labels that hold a comma, a quote and markup; item 4 has none.
+    // The rows by hand; the estimation columns after the label as without labels.
+    TempDir dir;
+    ConversionRequest request = WorkedExampleRequest(dir, "101 1 2 3 4 1\n");
+    request.labelsPath =
+        dir.Write("labels.csv", "item,label\n1,\"Nuts, salted\"\n2,\"Say \"\"hi\"\"\"\n3,<b>Crème</b>\n");
+    RecordingUi ui;
+    ASSERT_TRUE(ExportStudy(ui, request).has_value()) << (ui.messages.empty() ? "" : ToUtf8(ui.messages[0]));
+    const std::string text = ReadBytes(request.outputPath);
+    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+              "case,respondent,version,set,task,kind,position,item,label,sign,chosen,i1,i2,i3\n"
+              "1,101,1,1,1,best,1,1,\"Nuts, salted\",1,0,1,0,0\n");
+    EXPECT_NE(text.find("\n1,101,1,1,1,best,2,2,\"Say \"\"hi\"\"\",1,1,0,1,0\n"), std::string::npos);
+    EXPECT_NE(text.find("\n1,101,1,1,1,best,3,3,<b>Crème</b>,1,0,0,0,1\n"), std::string::npos);
+    EXPECT_NE(text.find("\n3,101,1,2,3,best,2,4,,1,1,0,0,0\n"), std::string::npos);
+    // The size counted ahead is the size written, composed or task by task.
+    EXPECT_EQ(LongExportBytes(ReadAndCheckStudy(ui, request), request.answerType, request.answerCoding), text.size());
+}
+
 // Two versions of 200 and 150 items in 10 sets of 20, so that a respondent's rows come to about 170 KB; respondent
 // numbers of 1 to 5 digits in turn, in both versions, and answers that pick nothing among the others.
 std::pair<std::string, std::string> WideStudy() {
@@ -270,12 +290,13 @@ TEST(LongExport, ExportsOfKnownSize) {
 
 TEST(LongExport, TheSameBytesWhenRowsAreComposedTaskByTask) {
     // A version's rows are composed ahead while they fit the budget and task by task beyond it: 200,000 bytes
-    // take the first version of the wide study and not the second.
+    // take the first version of the wide study and not the second. Some items have labels, which the rows carry.
     const auto [design, answers] = WideStudy();
     TempDir dir;
     ConversionRequest request;
     request.designPath = dir.Write("design.txt", design);
     request.respondentPath = dir.Write("answers.txt", answers);
+    request.labelsPath = dir.Write("labels.csv", "1,\"One, first\"\n7,Seven\n150,\"Ærø \"\"q\"\"\"\n");
     request.outputPath = dir.File("long.csv");
     RecordingUi ui;
     const std::optional<ExportSummary> whole = ExportStudy(ui, request);
@@ -291,6 +312,7 @@ TEST(LongExport, TheSameBytesWhenRowsAreComposedTaskByTask) {
         file->Close();
         ASSERT_FALSE(file->Failed());
         EXPECT_EQ(ReadBytes(path), expected);
+        EXPECT_EQ(LongExportBytes(study, request.answerType, request.answerCoding), expected.size());
         EXPECT_EQ(summary.tasks, whole->tasks);
         EXPECT_EQ(summary.tasksLeftOut, whole->tasksLeftOut);
     }

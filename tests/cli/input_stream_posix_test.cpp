@@ -171,10 +171,10 @@ TEST(InputStreams, ScoresAndExportFromPipesReportAsFromFiles) {
     const Case cases[] = {
         {{"scores", "--format", "html"},
          {repeated, designFile + ": version 3: warning: version-unused:", "<section class=\"banner\""},
-         {repeated, "\nhint: answer-coding: "}},
+         {repeated, "hint: answer-coding: "}},
         {{"export", "--output", exported},
          {"Wrote 8 tasks (24 rows) to " + exported},
-         {repeated, "\nhint: answer-coding: "}},
+         {repeated, "hint: answer-coding: "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -35,5 +35,28 @@ TEST(CsvLine, SplitsAsASpreadsheetWritesIt) {
     }
 }
 
+// A field is quoted only where a reader would otherwise split or trim it, and reads back the same.
+TEST(CsvField, QuotesOnlyWhatNeedsItAndReadsBack) {
+    struct Case {
+        std::string text;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"Free delivery", "Free delivery"},
+        {"Fast, cheap", "\"Fast, cheap\""},
+        {"The \"best\" one", "\"The \"\"best\"\" one\""},
+        {" leading", "\" leading\""},
+        {"trailing\t", "\"trailing\t\""},
+        {"Cr\xC3\xA8me <b>&", "Cr\xC3\xA8me <b>&"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CsvField(c.text), c.field);
+        EXPECT_EQ(SplitCsvLine("1," + CsvField(c.text) + ",2").fields, (std::vector<std::string>{"1", c.text, "2"}));
+    }
+    EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
+}
+
 }  // namespace
 }  // namespace tallyforge
