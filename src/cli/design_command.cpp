@@ -10,6 +10,7 @@
 
 #include "analysis/result_file.h"
 #include "base/encoding.h"
+#include "base/failure.h"
 #include "base/messages.h"
 #include "check/balance_output.h"
 #include "cli/command_line_interaction.h"
@@ -17,6 +18,7 @@
 #include "design/design_balance.h"
 #include "design/design_generator.h"
 #include "design/design_writer.h"
+#include "design/item_labels.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
@@ -33,6 +35,7 @@ struct DesignOptions {
     std::string format = "v2";
     std::string output;
     std::string listing;
+    std::string labels;
 };
 
 std::int32_t Clamped(std::int64_t value) {
@@ -52,13 +55,23 @@ int MakeDesign(const DesignOptions& options, const CliStreams& streams) {
         streams.err << ToUtf8(*problem) << '\n';
         return kExitUsage;
     }
-    const GeneratedDesign made = GenerateDesign(request);
     CommandLineInteraction ui(streams, std::nullopt);
+    ItemLabels labels;
+    if (!options.labels.empty()) {
+        std::optional<ItemLabels> read =
+            RunJob(ui, [&] { return ReadItemLabels(ui, FromUtf8(options.labels), request.items); });
+        if (!read) {
+            return kExitFailed;
+        }
+        labels = std::move(*read);
+    }
+    const GeneratedDesign made = GenerateDesign(request);
     const std::string bytes = options.format == "v1" ? DesignV1Text(made.design) : DesignV2Text(made.design);
     if (!WriteResultFile(ui, WritingTo(options.output), bytes)) {
         return kExitFailed;
     }
-    if (!options.listing.empty() && !WriteResultFile(ui, WritingTo(options.listing), DesignListingText(made.design))) {
+    if (!options.listing.empty() &&
+        !WriteResultFile(ui, WritingTo(options.listing), DesignListingText(made.design, labels))) {
         return kExitFailed;
     }
     const DesignBalance balance = MeasureBalance(made.design);
@@ -102,8 +115,17 @@ Command AddDesignCommand(CLI::App& program, const CliStreams& streams) {
         ->required()
         ->check(NonEmptyPath())
         ->type_name("PATH");
-    design->add_option("--listing", options->listing, "also write, per version and set, the items a respondent sees")
+    CLI::Option* listing =
+        design
+            ->add_option("--listing", options->listing, "also write, per version and set, the items a respondent sees")
+            ->check(NonEmptyPath())
+            ->type_name("PATH");
+    design
+        ->add_option("--labels", options->labels,
+                     "UTF-8 file of item labels (as for check and scores), shown in the listing beside\n"
+                     "the item numbers")
         ->check(NonEmptyPath())
+        ->needs(listing)
         ->type_name("PATH");
     design->footer("Exit status: 0 written, 1 not written (the reason is on standard error), 2 usage error.");
     return {design, [options, &streams] { return MakeDesign(*options, streams); }};

@@ -1,5 +1,7 @@
 #include "design/design_writer.h"
 
+#include "base/encoding.h"
+
 namespace tallyforge {
 
 namespace {
@@ -47,7 +49,7 @@ std::string DesignV1Text(const Design& design) {
     return text;
 }
 
-std::string DesignListingText(const Design& design) {
+std::string DesignListingText(const Design& design, const ItemLabels& labels) {
     std::string text;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         const DesignVersion& version = design.VersionAt(v);
@@ -56,7 +58,7 @@ std::string DesignListingText(const Design& design) {
             text += "  Set " + std::to_string(s + 1) + ": ";
             const DesignSet& set = version.GetSet(s);
             for (std::int32_t p = 0; p < set.GetSize(); ++p) {
-                text += (p > 0 ? ", item " : "item ") + std::to_string(set.ItemAt(p));
+                text += (p > 0 ? ", item " : "item ") + ToUtf8(ItemWithLabel(set.ItemAt(p), labels));
             }
             text += '\n';
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "design/design.h"
+#include "design/item_labels.h"
 
 namespace tallyforge {
 
@@ -17,7 +18,8 @@ std::string DesignV2Text(const Design& design);
 // Per version "number sets itemsPerSet items 0", then one line of items per set.
 std::string DesignV1Text(const Design& design);
 
-// Per version a heading, then per set its number and items in the order shown.
-std::string DesignListingText(const Design& design);
+// Per version a heading, then per set its number and items in the order shown, each with its label in quotes
+// where it has one.
+std::string DesignListingText(const Design& design, const ItemLabels& labels);
 
 }  // namespace tallyforge

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@ namespace tallyforge {
 namespace {
 
 using testing::CliRun;
+using testing::NativePath;
 using testing::ReadBytes;
 using testing::RunTool;
 using testing::TempDir;
@@ -144,6 +146,7 @@ TEST(DesignCli, VersionOneFormatListingAndSeed) {
     const std::string list = Bytes(listing);
     EXPECT_EQ(list.substr(0, 24), "Version 1\n  Set 1: item ");
     EXPECT_NE(list.find("\nVersion 3\n"), std::string::npos);
+    EXPECT_EQ(list.find("(\""), std::string::npos);  // no labels without --labels
     const CliRun check = RunTool({"check", "--design", v1});
     EXPECT_NE(check.out.find("(version 1 format): 3 versions, 9 sets per version, 4 items per set, 12 items."),
               std::string::npos);
@@ -153,6 +156,37 @@ TEST(DesignCli, VersionOneFormatListingAndSeed) {
     ASSERT_EQ(Design(a, size).status, kExitWritten);
     ASSERT_EQ(Design(b, size).status, kExitWritten);
     EXPECT_EQ(Bytes(a), Bytes(b));
+}
+
+TEST(DesignCli, LabelsGoIntoTheListing) {
+    const TempDir dir;
+    const std::string labels = dir.Path() + "/labels.csv";
+    dir.Write("labels.csv", "item,label\n1,Free delivery\n3,\"Gift wrap, free\"\n");
+    const std::string design = dir.Path() + "/design.csv";
+    const std::string listing = dir.Path() + "/listing.txt";
+    const std::vector<std::string> size = {"--items", "7", "--per-set", "3", "--sets", "7", "--labels", labels};
+    std::vector<std::string> withListing = size;
+    withListing.insert(withListing.end(), {"--listing", listing});
+    ASSERT_EQ(Design(design, withListing).status, kExitWritten);
+    const std::string list = Bytes(listing);
+    // The Fano plane shows each item three times.
+    for (const std::string label : {"1 (\"Free delivery\")", "3 (\"Gift wrap, free\")"}) {
+        std::size_t count = 0;
+        for (std::size_t at = list.find(label); at != std::string::npos; at = list.find(label, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 3u) << label;
+    }
+    EXPECT_EQ(list.find("2 (\""), std::string::npos);
+
+    // Labels need the listing; a label for an item beyond N stops the run before anything is written.
+    EXPECT_EQ(Design(dir.Path() + "/other.csv", size).status, kExitUsage);
+    dir.Write("labels.csv", "1,One\n8,Eight\n");
+    std::filesystem::remove(NativePath(FromUtf8(design)));
+    const CliRun refused = Design(design, withListing);
+    EXPECT_EQ(refused.status, kExitFailed);
+    EXPECT_NE(refused.err, "");
+    EXPECT_FALSE(std::filesystem::exists(NativePath(FromUtf8(design))));
 }
 
 // A respondent answers best and worst by the logit with utility u_i = i / 2 for item i (Gumbel noise from a
