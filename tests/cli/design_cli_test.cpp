@@ -15,6 +15,7 @@
 #include "base/encoding.h"
 #include "cli/cli.h"
 #include "support/cli_runs.h"
+#include "support/design_text.h"
 #include "testing/temp_dir.h"
 
 namespace tallyforge {
@@ -192,19 +193,7 @@ TEST(DesignCli, LabelsGoIntoTheListing) {
 // A respondent answers best and worst by the logit with utility u_i = i / 2 for item i (Gumbel noise from a
 // fixed generator): item 12 is best liked, item 1 least.
 std::string SimulatedAnswers(const std::string& designText, int respondents) {
-    std::map<int, std::vector<std::vector<int>>> versions;
-    std::istringstream lines(designText);
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::vector<int> fields;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ',')) {
-            fields.push_back(std::stoi(cell));
-        }
-        versions[fields[0]].emplace_back(fields.begin() + 2, fields.end());
-    }
+    std::map<int, testing::DesignSets> versions = testing::ReadV2Sets(designText);
     std::uint64_t state = 12345;
     auto uniform = [&] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -12,6 +12,7 @@
 #include "design/design_balance.h"
 #include "design/design_loader.h"
 #include "design/design_writer.h"
+#include "support/design_text.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 
@@ -21,25 +22,7 @@ namespace {
 using testing::RecordingUi;
 using testing::TempDir;
 
-// A version-2 design file as this test reads it, apart from the core's readers: per version, its sets.
-using Sets = std::vector<std::vector<int>>;
-
-std::map<int, Sets> ReadV2(const std::string& text) {
-    std::map<int, Sets> versions;
-    std::istringstream lines(text);
-    std::string line;
-    std::getline(lines, line);  // the header
-    while (std::getline(lines, line)) {
-        std::vector<int> fields;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ',')) {
-            fields.push_back(std::stoi(cell));
-        }
-        versions[fields[0]].emplace_back(fields.begin() + 2, fields.end());
-    }
-    return versions;
-}
+using Sets = testing::DesignSets;
 
 // max - min of a count over all its cells, zeros included.
 int Spread(const std::map<std::vector<int>, int>& counts, std::size_t cells) {
@@ -117,7 +100,7 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
         ASSERT_FALSE(DesignRequestProblem(request));
         const GeneratedDesign made = GenerateDesign(request);
         EXPECT_EQ(made.bibd == BibdOutcome::Written, c.bibd);
-        const std::map<int, Sets> versions = ReadV2(DesignV2Text(made.design));
+        const std::map<int, Sets> versions = testing::ReadV2Sets(DesignV2Text(made.design));
         ASSERT_EQ(static_cast<int>(versions.size()), c.v);
         Counts all;
         const std::size_t pairCells = static_cast<std::size_t>(c.n * (c.n - 1) / 2);
