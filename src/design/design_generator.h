@@ -51,12 +51,4 @@ std::optional<std::u16string> DesignRequestProblem(const DesignRequest& request)
 // The design; the request must have no problem.
 GeneratedDesign GenerateDesign(const DesignRequest& request);
 
-// The blocks (0-based items) of a BIBD of n items in blocks of k whose number of blocks divides `sets`, from
-// the constructions known here; empty when none is known.
-std::vector<std::vector<std::int32_t>> KnownBibd(std::int32_t n, std::int32_t k, std::int32_t sets);
-
-// Why no BIBD of n items, k per block and b blocks can exist, from the necessary conditions; none when they
-// all hold.
-std::optional<std::u16string> BibdImpossibility(std::int32_t n, std::int32_t k, std::int64_t b);
-
 }  // namespace tallyforge

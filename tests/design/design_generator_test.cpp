@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "design/bibd_constructions.h"
 #include "design/design_balance.h"
 #include "design/design_loader.h"
 #include "design/design_writer.h"
