@@ -270,6 +270,8 @@ inline constexpr std::u16string_view kDesignVersionsRange = u"The number of vers
 inline constexpr std::u16string_view kDesignTooLarge =
     u"The design would show %d items in all (versions times sets times items per set); with %d items at most %d "
     u"are made.";
+inline constexpr std::u16string_view kDesignListingIsOutput =
+    u"The listing and the design file must be two different files.";
 inline constexpr std::u16string_view kDesignFewShowings =
     u"With %d sets of %d, each of the %d items is shown fewer than three times per respondent.  %d sets would "
     u"do.";

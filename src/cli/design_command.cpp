@@ -51,6 +51,10 @@ ConversionRequest WritingTo(const std::string& path) {
 int MakeDesign(const DesignOptions& options, const CliStreams& streams) {
     const DesignRequest request{Clamped(options.items), Clamped(options.perSet), Clamped(options.sets),
                                 Clamped(options.versions), options.seed};
+    if (options.listing == options.output) {
+        streams.err << ToUtf8(messages::kDesignListingIsOutput) << '\n';
+        return kExitUsage;
+    }
     if (const std::optional<std::u16string> problem = DesignRequestProblem(request)) {
         streams.err << ToUtf8(*problem) << '\n';
         return kExitUsage;

@@ -152,6 +152,12 @@ TEST(DesignCli, VersionOneFormatListingAndSeed) {
     EXPECT_NE(check.out.find("(version 1 format): 3 versions, 9 sets per version, 4 items per set, 12 items."),
               std::string::npos);
 
+    std::vector<std::string> sameFile = size;
+    sameFile.insert(sameFile.end(), {"--listing", v1});
+    const CliRun same = Design(v1, sameFile);
+    EXPECT_EQ(same.status, kExitUsage);
+    EXPECT_EQ(same.err, "The listing and the design file must be two different files.\n");
+
     const std::string a = dir.Path() + "/a.csv";
     const std::string b = dir.Path() + "/b.csv";
     ASSERT_EQ(Design(a, size).status, kExitWritten);
