@@ -180,18 +180,20 @@ double GroupEfficiency(const Group& group) {
     return std::exp((std::log(static_cast<double>(n)) + logDet) / p) / ideal;
 }
 
-BalanceCounts Measure(const Group& group, std::int32_t positions, bool withEfficiency) {
+BalanceCounts Measure(const Group& group, bool withEfficiency) {
     const std::int32_t n = group.n;
     BalanceCounts counts;
     std::int64_t pairPlaces = 0;
     std::int64_t sets = 0;
     std::optional<std::size_t> k;
+    std::size_t widest = 0;  // the positions: as many as the largest set has
     bool blocksOk = true;
     group.ForEachSet([&](const std::vector<std::int32_t>& set) {
         ++sets;
         pairPlaces += static_cast<std::int64_t>(set.size()) * static_cast<std::int64_t>(set.size() - 1) / 2;
         blocksOk = blocksOk && set.size() == k.value_or(set.size());
         k = set.size();
+        widest = std::max(widest, set.size());
     });
     const bool dense = n >= 1 && n <= kBalanceItemLimit;
     if (!dense) {
@@ -227,8 +229,8 @@ BalanceCounts Measure(const Group& group, std::int32_t positions, bool withEffic
     }
     const auto items = static_cast<std::size_t>(n);
     std::vector<std::int64_t> oneWay(items, 0);
-    const bool countPositions = static_cast<std::int64_t>(n) * positions <= kBalanceCellLimit;
-    std::vector<std::int64_t> itemPositions(countPositions ? items * static_cast<std::size_t>(positions) : 0, 0);
+    const bool countPositions = static_cast<double>(n) * static_cast<double>(widest) <= kBalanceCellLimit;
+    std::vector<std::int64_t> itemPositions(countPositions ? items * widest : 0, 0);
     const bool countPairs = pairPlaces <= kBalancePairLimit;
     std::vector<std::uint64_t> pairs;
     group.ForEachSet([&](const std::vector<std::int32_t>& set) {
@@ -240,7 +242,7 @@ BalanceCounts Measure(const Group& group, std::int32_t positions, bool withEffic
             }
             ++oneWay[static_cast<std::size_t>(item)];
             if (countPositions) {
-                ++itemPositions[static_cast<std::size_t>(item) * static_cast<std::size_t>(positions) + a];
+                ++itemPositions[static_cast<std::size_t>(item) * widest + a];
             }
             for (std::size_t b = a + 1; countPairs && b < set.size(); ++b) {
                 const std::int32_t other = set[b];
@@ -290,21 +292,19 @@ BalanceCounts Measure(const Group& group, std::int32_t positions, bool withEffic
 
 DesignBalance MeasureBalance(const Design& design) {
     DesignBalance balance;
-    std::int32_t positions = 0;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         balance.items = std::max(balance.items, design.VersionAt(v).GetNumItems());
-        positions = std::max(positions, design.VersionAt(v).GetItemsPerSet());
     }
     const std::int32_t n = balance.items;
     const double cube = static_cast<double>(n) * n * n;
     const bool perVersionEfficiency = cube * design.GetVersionCount() <= kDEfficiencyWork;
     for (std::int32_t v = 0; v < design.GetVersionCount(); ++v) {
         VersionBalance entry{design.VersionAt(v).GetNumber(),
-                             Measure(Group{design, v, v + 1, n}, positions, perVersionEfficiency)};
+                             Measure(Group{design, v, v + 1, n}, perVersionEfficiency)};
         balance.connectedVersions += entry.counts.connected ? 1 : 0;
         balance.perVersion.push_back(std::move(entry));
     }
-    balance.overall = Measure(Group{design, 0, design.GetVersionCount(), n}, positions, true);
+    balance.overall = Measure(Group{design, 0, design.GetVersionCount(), n}, true);
     return balance;
 }
 

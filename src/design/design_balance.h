@@ -26,7 +26,7 @@ struct CountSpread {
 struct BalanceCounts {
     CountSpread oneWay;  // per item 1..N
     // Per unordered pair of two different items, and per item and position 1..K (K the largest number of
-    // items per set); none when the design is too large to count them.
+    // items of a set in the group); none when the design is too large to count them.
     std::optional<CountSpread> pairs;
     std::optional<CountSpread> positions;
     bool connected = false;  // every item shown, and all linked through sets that show two of them
