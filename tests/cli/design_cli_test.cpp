@@ -221,7 +221,11 @@ std::string SimulatedAnswers(const std::string& designText, int respondents) {
                 other.push_back(static_cast<long>(p) == best ? 1e300 : set[p] / 2.0 + std::log(-std::log(uniform())));
             }
             const auto worst = std::min_element(other.begin(), other.end()) - other.begin();
-            answers += "," + std::to_string(best + 1) + "," + std::to_string(worst + 1);
+            // Appended piece by piece: GCC 12 for Windows refuses '"," + a temporary' under -Werror=restrict.
+            answers += ',';
+            answers += std::to_string(best + 1);
+            answers += ',';
+            answers += std::to_string(worst + 1);
         }
         answers += "\n";
     }
