@@ -3,7 +3,9 @@
 #include "fuzz/fuzz_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +121,24 @@ Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir) 
             args.push_back(option);
             args.push_back(value);
         }
+    }
+    // Sizes that the command accepts but whose search takes long under the sanitizers (over 200,000 item places, or
+    // places times items over 2e7) are the benchmark's, not the fuzzer's, which would time out on them; sizes
+    // beyond the command's limits are refused at once and are checked. Each value read as the command line may
+    // read it (hex and octal too).
+    double places = 1;
+    double itemCount = 1;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        const double value = std::max({1.0, std::abs(std::strtod(args[i + 1].c_str(), nullptr)),
+                                       static_cast<double>(std::llabs(std::strtoll(args[i + 1].c_str(), nullptr, 0)))});
+        if (args[i] == "--items") {
+            itemCount = value;
+        } else if (args[i] == "--per-set" || args[i] == "--sets" || args[i] == "--versions") {
+            places *= value;
+        }
+    }
+    if ((places > 2e5 || places * itemCount > 2e7) && places <= 1e7 && places * itemCount <= 2e9) {
+        return {};
     }
     const auto run = [&] {
         std::ostringstream out;

@@ -231,8 +231,11 @@ BalanceCounts Measure(const Group& group, bool withEfficiency) {
     std::vector<std::int64_t> oneWay(items, 0);
     const bool countPositions = static_cast<double>(n) * static_cast<double>(widest) <= kBalanceCellLimit;
     std::vector<std::int64_t> itemPositions(countPositions ? items * widest : 0, 0);
-    const bool countPairs = pairPlaces <= kBalancePairLimit;
+    // A key per pair shown, sorted, or beyond the limit a count per pair of items, where that fits.
+    const bool pairKeys = pairPlaces <= kBalancePairLimit;
+    const bool countPairs = pairKeys || n <= kBalanceDensePairItems;
     std::vector<std::uint64_t> pairs;
+    std::vector<std::int32_t> pairCounts(pairKeys || !countPairs ? 0 : items * items, 0);
     group.ForEachSet([&](const std::vector<std::int32_t>& set) {
         for (std::size_t a = 0; a < set.size(); ++a) {
             const std::int32_t item = set[a];
@@ -251,7 +254,11 @@ BalanceCounts Measure(const Group& group, bool withEfficiency) {
                 } else if (other >= 0) {
                     const auto low = static_cast<std::uint64_t>(std::min(item, other));
                     const auto high = static_cast<std::uint64_t>(std::max(item, other));
-                    pairs.push_back(low * items + high);
+                    if (pairKeys) {
+                        pairs.push_back(low * items + high);
+                    } else {
+                        ++pairCounts[low * items + high];
+                    }
                 }
             }
         }
@@ -260,9 +267,18 @@ BalanceCounts Measure(const Group& group, bool withEfficiency) {
     if (countPositions) {
         counts.positions = SpreadOfCounts(itemPositions);
     }
-    if (countPairs) {
+    if (pairKeys) {
         const std::int64_t n64 = n;
         counts.pairs = SpreadOfKeys(pairs, n64 * (n64 - 1) / 2);
+    } else if (countPairs) {
+        std::vector<std::int64_t> upper;
+        upper.reserve(items * (items - 1) / 2);
+        for (std::size_t i = 0; i < items; ++i) {
+            for (std::size_t j = i + 1; j < items; ++j) {
+                upper.push_back(pairCounts[i * items + j]);
+            }
+        }
+        counts.pairs = SpreadOfCounts(upper);
     }
     if (counts.oneWay.min > 0) {
         UnionFind components(n);

@@ -49,9 +49,10 @@ struct DesignBalance {
 // Designs with more items than this get no pair, position or D-efficiency figures (their counts would not fit
 // the memory a check may take); their one-way counts are still given.
 inline constexpr std::int32_t kBalanceItemLimit = 5000;
-// Nor do groups of sets that show more pairs than this in all, or positions when items times positions exceed
-// kBalanceCellLimit.
+// Nor do groups of sets that show more pairs than kBalancePairLimit in all, unless they have at most
+// kBalanceDensePairItems items; nor positions when items times positions exceed kBalanceCellLimit.
 inline constexpr std::int64_t kBalancePairLimit = 5000000;
+inline constexpr std::int32_t kBalanceDensePairItems = 2000;
 inline constexpr std::int64_t kBalanceCellLimit = 5000000;
 // The D-efficiency of one group of sets is worked out for up to this many items, and per version only while
 // the versions together take at most kDEfficiencyWork multiplications (items cubed per version).

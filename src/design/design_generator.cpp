@@ -165,7 +165,18 @@ public:
         At(a, b) += by;
         At(b, a) += by;
     }
-    void Clear() { std::fill(counts.begin(), counts.end(), 0); }
+    // Back to zero at the pairs of the sets, which hold all that the counts hold; far cheaper than clearing all
+    // items squared for a version.
+    void ClearSets(const std::vector<std::vector<std::int32_t>>& sets) {
+        for (const auto& set : sets) {
+            for (std::size_t a = 0; a < set.size(); ++a) {
+                for (std::size_t b = 0; b < a; ++b) {
+                    At(set[a], set[b]) = 0;
+                    At(set[b], set[a]) = 0;
+                }
+            }
+        }
+    }
 
 private:
     std::size_t size;
@@ -181,9 +192,10 @@ public:
           overallShown(allShown),
           version(req.items),
           addCost(static_cast<std::size_t>(req.items), 0) {
-        // The swaps of all versions together stay within a bound, whatever the size.
+        // The swaps of all versions together (each changes about 4K pair counts, in making a version and in
+        // polishing it) stay within a bound, whatever the size.
         constexpr double kSwapWork = 4e8;
-        const double perVersion = kSwapWork / (static_cast<double>(req.versions) * req.perSet);
+        const double perVersion = kSwapWork / (static_cast<double>(req.versions) * 8.0 * req.perSet);
         swapTries = static_cast<std::int64_t>(
             std::min(40.0 * static_cast<double>(req.sets) * req.perSet, std::max(perVersion, 0.0)));
     }
@@ -418,7 +430,6 @@ void VersionSearch::Connect(Blocks& sets) {
 }
 
 void VersionSearch::Polish(Blocks& sets) {
-    version.Clear();
     for (const auto& set : sets) {
         for (std::size_t a = 0; a < set.size(); ++a) {
             for (std::size_t b = 0; b < a; ++b) {
@@ -428,13 +439,14 @@ void VersionSearch::Polish(Blocks& sets) {
     }
     Improve(sets);
     Connect(sets);
+    version.ClearSets(sets);
 }
 
 Blocks VersionSearch::Make() {
-    version.Clear();
     Blocks sets = Fill(Copies());
     Improve(sets);
     Connect(sets);
+    version.ClearSets(sets);
     return sets;
 }
 
