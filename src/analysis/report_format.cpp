@@ -166,4 +166,19 @@ std::vector<std::string> Utf8Notes(const std::vector<std::u16string>& notes) {
     return lines;
 }
 
+// A field of a CSV row: quoted when it holds a comma, a quote, a line break or white space at an end.
+std::string CsvField(std::string_view text) {
+    const std::string valid = ValidUtf8(text);
+    const bool quote = valid.find_first_of(",\"\r\n") != std::string::npos ||
+                       (!valid.empty() && (valid.front() == ' ' || valid.back() == ' '));
+    if (!quote) {
+        return valid;
+    }
+    std::string field = "\"";
+    for (const char c : valid) {
+        field += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return field + "\"";
+}
+
 }  // namespace tallyforge

@@ -63,4 +63,7 @@ const std::vector<Column>& TableColumns();
 
 std::vector<std::string> Utf8Notes(const std::vector<std::u16string>& notes);
 
+// A field of a CSV row: quoted when it holds a comma, a quote, a line break or white space at an end.
+std::string CsvField(std::string_view text);
+
 }  // namespace tallyforge

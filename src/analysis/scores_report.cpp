@@ -70,21 +70,6 @@ std::string TextNotes(const std::vector<std::u16string>& notes) {
     return text;
 }
 
-// A field of a CSV row: quoted when it holds a comma, a quote, a line break or white space at an end.
-std::string CsvField(std::string_view text) {
-    const std::string valid = ValidUtf8(text);
-    const bool quote = valid.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!valid.empty() && (valid.front() == ' ' || valid.back() == ' '));
-    if (!quote) {
-        return valid;
-    }
-    std::string field = "\"";
-    for (const char c : valid) {
-        field += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return field + "\"";
-}
-
 std::string CsvRows(const std::vector<ItemScore>& items, const std::string& prefix) {
     const auto interval = [](const std::optional<Interval>& value) {
         return value ? Shortest(value->low) + "," + Shortest(value->high) : std::string(",");
