@@ -334,46 +334,73 @@ private:
 };
 
 void Sampler::RespondentSteps(std::size_t b, std::int64_t iteration, bool keep, std::vector<double>& scratch) {
-    double* d = scratch.data();    // L^-1 (beta - mu)
-    double* z = d + p;             // the standard normal draws
-    double* proposal = z + p;      // beta'
-    double* table = proposal + p;  // 2 (p + 1)
+    // The block's respondents side by side, one row per item, so that the triangular products run along
+    // the respondents: long independent updates that vectorize, not short chains of additions.
+    double* d = scratch.data();            // L^-1 (beta - mu)
+    double* z = d + p * kBlock;            // s z, with z standard normal
+    double* step = z + p * kBlock;         // s L z
+    double* proposal = step + p * kBlock;  // beta'
+    double* table = proposal + p;          // 2 (p + 1)
     BlockSums& block = blocks[b];
     std::fill(block.sum.begin(), block.sum.end(), 0.0);
     std::fill(block.outer.begin(), block.outer.end(), 0.0);
     block.acceptance = 0;
     block.rlh = 0;
-    const std::size_t last = std::min(n, (b + 1) * kBlock);
+    const std::size_t first = b * kBlock;
+    const std::size_t m = std::min(n, first + kBlock) - first;
     const bool adapting = iteration < settings.burnIn;
     // A gain that falls with the iterations, so the scale settles.
     const double gain = adapting ? 1 / std::pow(static_cast<double>(iteration) + 1, 0.6) : 0;
-    for (std::size_t i = b * kBlock; i < last; ++i) {
+    for (std::size_t i = 0; i < m; ++i) {
+        const double* current = &beta[(first + i) * p];
+        for (std::size_t r = 0; r < p; ++r) {
+            d[r * kBlock + i] = current[r] - mu[r];
+        }
+        random[first + i].Normals(proposal, p);
+        for (std::size_t r = 0; r < p; ++r) {
+            z[r * kBlock + i] = scale[first + i] * proposal[r];
+        }
+    }
+    // d = L^-1 (beta - mu): the prior's quadratic form of beta is |d|^2, and that of the proposal
+    // beta + s L z is |d + s z|^2.
+    for (std::size_t k = 0; k < p; ++k) {
+        double* dk = d + k * kBlock;
+        const double inverse = 1 / root[k * p + k];
+        for (std::size_t i = 0; i < m; ++i) {
+            dk[i] *= inverse;
+        }
+        for (std::size_t r = k + 1; r < p; ++r) {
+            const double l = root[r * p + k];
+            double* dr = d + r * kBlock;
+            for (std::size_t i = 0; i < m; ++i) {
+                dr[i] -= l * dk[i];
+            }
+        }
+    }
+    for (std::size_t r = 0; r < p; ++r) {
+        double* sr = step + r * kBlock;
+        std::fill(sr, sr + m, 0.0);
+        for (std::size_t k = 0; k <= r; ++k) {
+            const double l = root[r * p + k];
+            const double* zk = z + k * kBlock;
+            for (std::size_t i = 0; i < m; ++i) {
+                sr[i] += l * zk[i];
+            }
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        const std::size_t i = first + j;
         double* current = &beta[i * p];
         Random& rng = random[i];
-        // d = L^-1 (beta - mu): the prior's quadratic form of beta is |d|^2, and that of the proposal
-        // beta + s L z is |d + s z|^2.
-        for (std::size_t r = 0; r < p; ++r) {
-            double s = current[r] - mu[r];
-            const double* row = &root[r * p];
-            for (std::size_t k = 0; k < r; ++k) {
-                s -= row[k] * d[k];
-            }
-            d[r] = s / row[r];
-        }
-        rng.Normals(z, p);
         const double s = scale[i];
         double priorNow = 0;
         double priorThen = 0;
         for (std::size_t r = 0; r < p; ++r) {
-            const double* row = &root[r * p];
-            double step = 0;
-            for (std::size_t k = 0; k <= r; ++k) {
-                step += row[k] * z[k];
-            }
-            proposal[r] = current[r] + s * step;
-            const double e = d[r] + s * z[r];
-            priorNow += d[r] * d[r];
-            priorThen += e * e;
+            const double now = d[r * kBlock + j];
+            const double then = now + z[r * kBlock + j];
+            proposal[r] = current[r] + step[r * kBlock + j];
+            priorNow += now * now;
+            priorThen += then * then;
         }
         const double proposed = LogLikelihood(tasks, i, proposal, table);
         const double logRatio = proposed - logLikelihood[i] - 0.5 * (priorThen - priorNow);
@@ -542,8 +569,13 @@ std::vector<double> ZeroCentred(const double* beta, std::size_t p) {
 
 HbResult Sampler::Run() {
     const std::int64_t total = settings.burnIn + settings.iterations;
-    const int threads = std::max(1, std::min<int>(settings.threads, static_cast<int>(blocks.size())));
-    std::vector<std::vector<double>> scratch(static_cast<std::size_t>(threads), std::vector<double>(5 * p + 2));
+    // Threads meet twice per iteration; each must have enough respondents to be worth the wait.
+    const auto most = static_cast<int>(std::max<std::size_t>(
+        1, std::min(blocks.size(),
+                    n / static_cast<std::size_t>(std::max<std::int64_t>(settings.respondentsPerThread, 1)))));
+    const int threads = std::max(1, std::min(settings.threads, most));
+    std::vector<std::vector<double>> scratch(static_cast<std::size_t>(threads),
+                                             std::vector<double>(3 * p * kBlock + 3 * p + 2));
     // The threads meet twice per iteration: once the population step has drawn, and once every block is done.
     std::atomic<bool> stop{false};
     std::barrier<> meet(threads);

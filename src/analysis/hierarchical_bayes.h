@@ -35,6 +35,9 @@ struct HbSettings {
     std::int64_t iterations = 10000;  // kept after the burn-in
     std::uint64_t seed = 1;
     int threads = 1;
+    // The fewest respondents a thread takes: fewer threads than asked run a small study, since the threads
+    // wait for each other twice per iteration.
+    std::int64_t respondentsPerThread = 1000;
     double priorDf = 3;        // nu = free items + priorDf
     double priorVariance = 1;  // V = nu * priorVariance * I
     double priorMeanPrecision = 0.01;

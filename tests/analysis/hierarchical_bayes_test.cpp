@@ -190,6 +190,7 @@ TEST(HierarchicalBayes, TheSameForEveryNumberOfThreads) {
     settings.burnIn = 200;
     settings.iterations = 100;
     settings.seed = 77;
+    settings.respondentsPerThread = 1;  // this small study on as many threads as asked
     std::vector<std::string> outputs;
     for (const int threads : {1, 2, 8}) {
         settings.threads = threads;
