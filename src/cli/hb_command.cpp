@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/hb_html.h"
 #include "analysis/hb_report.h"
 #include "analysis/hierarchical_bayes.h"
 #include "analysis/report_format.h"
@@ -26,13 +27,14 @@ namespace tallyforge {
 
 namespace {
 
-enum class HbFormat { Text, Csv, Json };
+enum class HbFormat { Text, Csv, Json, Html };
 
 const std::map<std::string, HbFormat>& FormatNames() {
     static const std::map<std::string, HbFormat> names = {
         {"text", HbFormat::Text},
         {"csv", HbFormat::Csv},
         {"json", HbFormat::Json},
+        {"html", HbFormat::Html},
     };
     return names;
 }
@@ -41,6 +43,7 @@ struct HbOptions {
     StudyOptions study;
     std::string format = "text";
     std::string draws;
+    std::string title;
     std::int64_t burnIn = 10000;
     std::int64_t iterations = 10000;
     std::uint64_t seed = 1;
@@ -155,6 +158,9 @@ int Hb(const HbOptions& options, const CliStreams& streams) {
         case HbFormat::Json:
             report = HbJson(*result, settings, labels);
             break;
+        case HbFormat::Html:
+            report = HbHtml(*result, settings, labels, {options.title, request.designPath, request.respondentPath});
+            break;
     }
     if (options.study.output.empty() || options.study.OutputIsStandardOutput()) {
         streams.out << report << std::flush;
@@ -174,9 +180,12 @@ Command AddHbCommand(CLI::App& program, const CliStreams& streams) {
     AddInputOptions(*command, options->study);
     command
         ->add_option("--format", options->format,
-                     "text (default, a summary), csv (one row per respondent), or json (everything)")
+                     "text (default, a summary), csv (one row per respondent), json (everything), or\n"
+                     "html (one self-contained page with the spread of each item and the traces)")
         ->check(CLI::IsMember(FormatNames()).description(""))
         ->type_name("F");
+    command->add_option("--title", options->title, "the page's heading (default: Individual utilities); html only")
+        ->type_name("TEXT");
     AddOutputOption(*command, options->study, "write the report to this file (default, or -: the standard output)",
                     true);
     command

@@ -54,6 +54,7 @@ TEST(HbCli, EveryFormat) {
         {"text", "Individual utilities by hierarchical Bayes: 300 respondents, 8 items\n100 burn-in and 50 kept",
          "\nConvergence is doubtful", ""},
         {"csv", "respondent,version,rlh,item1,item2,item3,item4,item5,item6,item7,item8\n101,6,0.", "\n400,", doubtful},
+        {"html", "<!DOCTYPE html>", "<svg", ""},
         {"json", "{\n  \"items\": [\n    {\n      \"item\": 1,\n      \"label\": null", "\"convergenceDoubtful\": true",
          ""},
     };
@@ -67,6 +68,18 @@ TEST(HbCli, EveryFormat) {
         EXPECT_NE(run.out.find(c.contains), std::string::npos);
     }
     EXPECT_EQ(Lines(RunTool(Hb({"--format", "csv"})).out), 301U);
+}
+
+TEST(HbCli, ThePageShowsTheSpreadTheTracesAndTheTable) {
+    const std::string page = RunTool(Hb({"--format", "html", "--title", "Fruit <b>&</b>"})).out;
+    EXPECT_NE(page.find("<h1>Fruit &lt;b&gt;&amp;&lt;/b&gt;</h1>"), std::string::npos);
+    std::size_t pictures = 0;
+    for (std::size_t at = page.find("<svg"); at != std::string::npos; at = page.find("<svg", at + 1)) {
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 3U);  // the spread, the RLH's trace and the population mean's
+    EXPECT_NE(page.find("<td class=\"text\">item8</td>"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
 TEST(HbCli, TheSameOutputOnAnyNumberOfThreads) {
