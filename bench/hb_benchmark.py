@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Times tallyforge-cli hb against bayesm's rhierMnlRwMixture at equal iterations on the standard workload.
 
-Usage: bench/hb_benchmark.py [--build build] [--respondents 20000] [--iterations 200] [--workload-script PATH]
+Usage: bench/hb_benchmark.py [--build build] [--respondents 20000] [--bayesm-respondents 2000]
+                             [--iterations 200] [--workload-script PATH]
 
-Prints, from one run: the time per respondent per iteration of hb on one thread and on all cores and that of
-bayesm (its sampling alone, without reading the files), their ratios (target: hb at most 1/10 of bayesm's on
-one core and on all), and hb's peak resident memory (target: under 64 MB plus the respondents' tasks). Each
-program's fixed cost (reading, coding, bayesm's start-up fits) is taken out by also timing a run of a few
-iterations. Needs R with bayesm (Debian: r-cran-bayesm).
+Prints, from one run: the time per respondent per iteration of hb on one thread and on all cores on the
+standard workload, and on a smaller study of the same design, where bayesm runs too (its start-up fits one
+model per respondent, which takes a quarter of an hour on 20,000); bayesm's time on that study; the ratios at
+equal size (target: hb at most 1/10 of bayesm's on one core and on all); and hb's peak resident memory on the
+standard workload (target: under 64 MB plus the respondents' tasks). Each program's fixed cost (reading,
+coding, bayesm's start-up fits) is taken out by also timing a run of a few iterations. Needs R with bayesm
+(Debian: r-cran-bayesm).
 """
 import argparse
 import os
@@ -34,46 +37,56 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--respondents", type=int, default=20000)
+    parser.add_argument("--bayesm-respondents", type=int, default=2000)
     parser.add_argument("--iterations", type=int, default=200)
     parser.add_argument("--workload-script", default=os.path.join(ROOT, "..", "shared", "bench", "make_workload.py"))
     args = parser.parse_args()
     if not os.path.exists(args.workload_script):
         sys.exit(f"no workload generator at {args.workload_script}; pass --workload-script")
     cli = os.path.join(args.build, "bin", "tallyforge-cli")
-    with tempfile.TemporaryDirectory() as folder:
-        subprocess.run([sys.executable, args.workload_script, "--out", folder, "--respondents",
-                        str(args.respondents), *STANDARD], check=True, capture_output=True)
-        design = os.path.join(folder, "design.csv")
-        answers = os.path.join(folder, "respondents.txt")
-        n = args.respondents
-        iterations = args.iterations
-        few = 2
+    cores = os.cpu_count() or 1
+    few = 2
 
-        def hb(total, threads):
-            return timed([cli, "hb", "--design", design, "--respondents", answers, "--burn-in", str(total // 2),
-                          "--iterations", str(total - total // 2), "--threads", str(threads), "--format", "csv",
-                          "--output", os.path.join(folder, "out.csv")])
+    def study(folder, respondents):
+        subprocess.run([sys.executable, args.workload_script, "--out", folder, "--respondents", str(respondents),
+                        *STANDARD], check=True, capture_output=True)
+        return os.path.join(folder, "design.csv"), os.path.join(folder, "respondents.txt")
 
-        cores = os.cpu_count() or 1
-        per = {}
+    def hb(files, total, threads, folder):
+        return timed([cli, "hb", "--design", files[0], "--respondents", files[1], "--burn-in", str(total // 2),
+                      "--iterations", str(total - total // 2), "--threads", str(threads), "--format", "csv",
+                      "--output", os.path.join(folder, "out.csv")])
+
+    def hb_per(files, respondents, threads, folder):
+        long_run, peak, _ = hb(files, args.iterations, threads, folder)
+        short_run, _, _ = hb(files, few, threads, folder)
+        return (long_run - short_run) / (args.iterations - few) / respondents * 1e6, peak
+
+    with tempfile.TemporaryDirectory() as big, tempfile.TemporaryDirectory() as small:
+        standard = study(big, args.respondents)
+        sample = study(small, args.bayesm_respondents)
+        rows = {}
         peak = 0
         for threads in (1, cores):
-            long_run, long_peak, _ = hb(iterations, threads)
-            short_run, _, _ = hb(few, threads)
-            per[threads] = (long_run - short_run) / (iterations - few) / n * 1e6
-            peak = max(peak, long_peak)
+            rows[("standard", threads)], p = hb_per(standard, args.respondents, threads, big)
+            peak = max(peak, p)
+            rows[("sample", threads)], _ = hb_per(sample, args.bayesm_respondents, threads, small)
 
         def bayesm(total):
-            _, _, out = timed(["Rscript", os.path.join(HERE, "hb_bayesm.R"), design, answers, str(total)])
+            _, _, out = timed(["Rscript", os.path.join(HERE, "hb_bayesm.R"), *sample, str(total)])
             return float(re.search(r"sampling seconds: ([\d.]+)", out).group(1))
 
-        bayesm_per = (bayesm(iterations) - bayesm(10)) / (iterations - 10) / n * 1e6
-        print(f"hb, 1 thread:        {per[1]:.3f} us per respondent per iteration")
-        print(f"hb, {cores} threads:       {per[cores]:.3f} us per respondent per iteration")
-        print(f"bayesm:              {bayesm_per:.3f} us per respondent per iteration")
-        print(f"ratio hb/bayesm, one core:  {per[1] / bayesm_per:.4f} (target: at most 0.1)")
-        print(f"ratio hb/bayesm, all cores: {per[cores] / bayesm_per:.4f} (target: at most 0.1)")
-        print(f"hb peak memory: {peak / 1024:.1f} MiB")
+        short_iterations = 10
+        bayesm_per = ((bayesm(args.iterations) - bayesm(short_iterations)) / (args.iterations - short_iterations) /
+                      args.bayesm_respondents * 1e6)
+        for name, n in (("standard", args.respondents), ("sample", args.bayesm_respondents)):
+            for threads in (1, cores):
+                print(f"hb, {n} respondents, {threads} thread(s): {rows[(name, threads)]:.3f} us per respondent "
+                      f"per iteration")
+        print(f"bayesm, {args.bayesm_respondents} respondents: {bayesm_per:.3f} us per respondent per iteration")
+        print(f"ratio hb/bayesm, one core:  {rows[('sample', 1)] / bayesm_per:.4f} (target: at most 0.1)")
+        print(f"ratio hb/bayesm, all cores: {rows[('sample', cores)] / bayesm_per:.4f} (target: at most 0.1)")
+        print(f"hb peak memory, {args.respondents} respondents: {peak / 1024:.1f} MiB")
 
 
 if __name__ == "__main__":
