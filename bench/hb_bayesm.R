@@ -1,6 +1,7 @@
 # bayesm's rhierMnlRwMixture on a study, coded as tallyforge-cli hb codes it (best tasks +1 in the item's
 # column, worst tasks -1, the last item the reference, a missing answer drops its task), with its default
-# priors, which are hb's. Prints the seconds of the sampling alone, without reading and coding.
+# priors, which are hb's. Prints the seconds of the sampling alone, without reading and coding: on the clock and
+# of processor time.
 #
 #     Rscript hb_bayesm.R DESIGN.csv RESPONDENTS.txt ITERATIONS
 suppressMessages(library(bayesm))
@@ -27,4 +28,6 @@ for (r in seq_len(nrow(answers))) {
 t0 <- proc.time()
 out <- rhierMnlRwMixture(Data = list(p = per_set, lgtdata = lgtdata), Prior = list(ncomp = 1),
                          Mcmc = list(R = R, keep = 10, nprint = 0))
-cat("sampling seconds:", (proc.time() - t0)[["elapsed"]], "\n")
+spent <- proc.time() - t0
+cat("sampling seconds:", spent[["elapsed"]], "\n")
+cat("sampling processor seconds:", spent[["user.self"]] + spent[["sys.self"]], "\n")
