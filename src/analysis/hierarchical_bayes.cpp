@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "analysis/dense_matrix.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "convert/task_coding.h"
@@ -110,26 +111,15 @@ private:
 // Small dense matrices, row by row.
 using Matrix = std::vector<double>;
 
-// The lower Cholesky factor L of a symmetric positive definite a (L L' = a); false when a is not.
-bool Cholesky(const Matrix& a, std::size_t p, Matrix& l) {
-    l.assign(p * p, 0.0);
-    for (std::size_t j = 0; j < p; ++j) {
-        double d = a[j * p + j];
-        for (std::size_t k = 0; k < j; ++k) {
-            d -= l[j * p + k] * l[j * p + k];
-        }
-        if (!(d > 0)) {
-            return false;
-        }
-        const double root = std::sqrt(d);
-        l[j * p + j] = root;
-        for (std::size_t i = j + 1; i < p; ++i) {
-            double s = a[i * p + j];
-            for (std::size_t k = 0; k < j; ++k) {
-                s -= l[i * p + k] * l[j * p + k];
-            }
-            l[i * p + j] = s / root;
-        }
+// The lower Cholesky factor of a, its upper triangle zero; false when a is not positive definite.
+bool CholeskyFactor(const Matrix& a, std::size_t p, Matrix& l) {
+    l = a;
+    if (!Cholesky(l, p)) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < p; ++i) {
+        std::fill(l.begin() + static_cast<std::ptrdiff_t>(i * p + i + 1),
+                  l.begin() + static_cast<std::ptrdiff_t>((i + 1) * p), 0.0);
     }
     return true;
 }
@@ -469,12 +459,12 @@ void Sampler::PopulationStep() {
     // Sigma = W^-1 with W ~ Wishart(nu + n, scatter^-1) by Bartlett's decomposition: W = (C A)(C A)' with C
     // the Cholesky factor of scatter^-1, A lower triangular with chi-square roots on its diagonal.
     Matrix factor;
-    if (!Cholesky(scatter, p, factor)) {
+    if (!CholeskyFactor(scatter, p, factor)) {
         return;  // cannot happen with V positive definite; keep the last draw
     }
     const Matrix scatterInverse = InverseFromCholesky(factor, p);
     Matrix c;
-    Cholesky(scatterInverse, p, c);
+    CholeskyFactor(scatterInverse, p, c);
     const double df = nu + static_cast<double>(n);
     Matrix bartlett(p * p, 0.0);
     for (std::size_t r = 0; r < p; ++r) {
@@ -504,12 +494,12 @@ void Sampler::PopulationStep() {
         }
     }
     Matrix wishartRoot;
-    if (!Cholesky(wishart, p, wishartRoot)) {
+    if (!CholeskyFactor(wishart, p, wishartRoot)) {
         return;
     }
     Matrix drawn = InverseFromCholesky(wishartRoot, p);
     Matrix drawnRoot;
-    if (!Cholesky(drawn, p, drawnRoot)) {
+    if (!CholeskyFactor(drawn, p, drawnRoot)) {
         return;
     }
     sigma = std::move(drawn);
