@@ -332,8 +332,6 @@ void Sampler::RespondentSteps(std::size_t b, std::int64_t iteration, bool keep, 
     double* proposal = step + p * kBlock;  // beta'
     double* table = proposal + p;          // 2 (p + 1)
     BlockSums& block = blocks[b];
-    std::fill(block.sum.begin(), block.sum.end(), 0.0);
-    std::fill(block.outer.begin(), block.outer.end(), 0.0);
     block.acceptance = 0;
     block.rlh = 0;
     const std::size_t first = b * kBlock;
@@ -415,13 +413,32 @@ void Sampler::RespondentSteps(std::size_t b, std::int64_t iteration, bool keep, 
             }
         }
         for (std::size_t r = 0; r < p; ++r) {
-            block.sum[r] += current[r];
-            double* outer = &block.outer[r * p];
-            const double x = current[r];
-            for (std::size_t k = r; k < p; ++k) {
-                outer[k] += x * current[k];
-            }
+            d[r * kBlock + j] = current[r];
         }
+    }
+    // The block's sums for the population step, along the respondents again, in four running sums each.
+    for (std::size_t r = 0; r < p; ++r) {
+        const double* x = d + r * kBlock;
+        for (std::size_t k = r; k < p; ++k) {
+            const double* y = d + k * kBlock;
+            double s[4] = {0, 0, 0, 0};
+            std::size_t i = 0;
+            for (; i + 4 <= m; i += 4) {
+                s[0] += x[i] * y[i];
+                s[1] += x[i + 1] * y[i + 1];
+                s[2] += x[i + 2] * y[i + 2];
+                s[3] += x[i + 3] * y[i + 3];
+            }
+            for (; i < m; ++i) {
+                s[0] += x[i] * y[i];
+            }
+            block.outer[r * p + k] = (s[0] + s[1]) + (s[2] + s[3]);
+        }
+        double total = 0;
+        for (std::size_t i = 0; i < m; ++i) {
+            total += x[i];
+        }
+        block.sum[r] = total;
     }
 }
 
