@@ -140,8 +140,10 @@ std::string Trace(const HbResult& result, const std::vector<std::vector<double>>
         svg += "<polyline fill=\"none\" stroke-width=\"1.3\" stroke=\"" + (lines.size() == 1 ? "#3a78c2" : Colour(l)) +
                "\" points=\"";
         for (std::size_t t = 0; t < lines[l].size(); ++t) {
-            svg +=
-                (t == 0 ? "" : " ") + At(x(static_cast<double>(result.traceIteration[t]))) + "," + At(y(lines[l][t]));
+            if (t != 0) {
+                svg += ' ';
+            }
+            svg += At(x(static_cast<double>(result.traceIteration[t]))) + "," + At(y(lines[l][t]));
         }
         svg += "\"/>\n";
     }
@@ -216,8 +218,9 @@ std::string HbHtml(const HbResult& result, const HbSettings& settings, const std
     html += "<dl>\n<dt>Mean RLH at the posterior means</dt><dd>" + Fixed(result.meanRlh, 3) + " (chance " +
             Fixed(result.alternativesPerTask > 0 ? 1 / result.alternativesPerTask : 0, 3) + ")</dd>\n";
     html += "<dt>Acceptance rate</dt><dd>" + Fixed(result.acceptanceRate, 3) + "</dd>\n";
-    html += "<dt>Largest split R-hat of the population mean</dt><dd>" + Fixed(result.largestRhat, 3) +
-            " (doubtful above " + Fixed(kHbRhatLimit, 2) + ")</dd>\n</dl>\n";
+    html += "<dt>Largest split R-hat of the population mean</dt><dd>" +
+            Fixed(result.largestRhat, 3, "not computed (fewer than 4 kept iterations)") + " (doubtful above " +
+            Fixed(kHbRhatLimit, 2) + ")</dd>\n</dl>\n";
     html += "<footer>Design file " + HtmlEscaped(ToValidUtf8(context.designName)) + ", respondent file " +
             HtmlEscaped(ToValidUtf8(context.respondentName)) + ".</footer>\n";
     return html + "</body>\n</html>\n";

@@ -54,11 +54,17 @@ std::vector<double> PopulationScale(const HbResult& result) {
     return scale;
 }
 
-std::string Padded(const std::string& cell, std::size_t width, bool left) {
+// The width of a cell on a terminal: one per character, not per byte of UTF-8.
+std::size_t CodePoints(const std::string& cell) {
     std::size_t shown = 0;
     for (const char c : cell) {
         shown += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
     }
+    return shown;
+}
+
+std::string Padded(const std::string& cell, std::size_t width, bool left) {
+    const std::size_t shown = CodePoints(cell);
     const std::string padding(width > shown ? width - shown : 0, ' ');
     return left ? cell + padding : padding + cell;
 }
@@ -94,7 +100,7 @@ std::vector<std::u16string> HbNotes(const HbResult& result) {
         notes.push_back(FormatText(messages::kHbRespondentsWithoutChoice, {result.respondentsWithoutChoice}));
     }
     if (result.convergenceDoubtful) {
-        const std::u16string largest = FromUtf8(Fixed(result.largestRhat, 3));
+        const std::u16string largest = FromUtf8(Fixed(result.largestRhat.value_or(0), 3));
         const std::u16string limit = FromUtf8(Fixed(kHbRhatLimit, 2));
         notes.push_back(FormatText(messages::kHbConvergenceDoubtful, {largest, limit}));
     }
@@ -164,7 +170,8 @@ std::string HbJson(const HbResult& result, const HbSettings& settings, const std
     json.Key("chanceRlh").Double(result.alternativesPerTask > 0 ? 1 / result.alternativesPerTask : 0);
     json.Key("splitRhat");
     JsonNumbers(json, result.rhat);
-    json.Key("largestSplitRhat").Double(result.largestRhat);
+    json.Key("largestSplitRhat");
+    result.largestRhat ? json.Double(*result.largestRhat) : json.Null();
     json.Key("convergenceDoubtful").Bool(result.convergenceDoubtful);
     json.Key("respondentsWithoutChoice").Int(result.respondentsWithoutChoice);
     json.Key("notes").BeginArray();
@@ -216,13 +223,16 @@ std::string HbText(const HbResult& result, const HbSettings& settings, const std
     for (std::size_t c = 0; c < titles.size(); ++c) {
         widths[c] = titles[c].size();
         for (const std::vector<std::string>& row : rows) {
-            widths[c] = std::max(widths[c], Padded(row[c], 0, true).size());
+            widths[c] = std::max(widths[c], CodePoints(row[c]));
         }
     }
     const auto line = [&](const std::vector<std::string>& cells) {
         std::string out;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            out += (c == 0 ? "" : "  ") + Padded(cells[c], widths[c], c == 0);
+            if (c != 0) {
+                out += "  ";
+            }
+            out += Padded(cells[c], widths[c], c == 0);
         }
         while (!out.empty() && out.back() == ' ') {
             out.pop_back();
@@ -238,7 +248,8 @@ std::string HbText(const HbResult& result, const HbSettings& settings, const std
             Fixed(result.alternativesPerTask > 0 ? 1 / result.alternativesPerTask : 0, 3) + " with " +
             ItemsPerSet(result.alternativesPerTask) + " per task).\n";
     text += "Diagnostics: acceptance rate " + Fixed(result.acceptanceRate, 3) +
-            ", largest split R-hat of the population mean " + Fixed(result.largestRhat, 3) + " (doubtful above " +
+            ", largest split R-hat of the population mean " +
+            Fixed(result.largestRhat, 3, "not computed (fewer than 4 kept iterations)") + " (doubtful above " +
             Fixed(kHbRhatLimit, 2) + ").\n";
     for (const std::u16string& note : HbNotes(result)) {
         text += ToUtf8(note) + "\n";

@@ -704,7 +704,7 @@ HbResult Sampler::Run() {
         const double rhat = SplitRhat(h);
         result.rhat.push_back(rhat);
         if (std::isfinite(rhat)) {
-            result.largestRhat = std::max(result.largestRhat, rhat);
+            result.largestRhat = std::max(result.largestRhat.value_or(rhat), rhat);
         }
     }
     result.convergenceDoubtful = result.largestRhat > kHbRhatLimit;

@@ -70,9 +70,10 @@ struct HbResult {
     std::vector<double> populationCovariance;
     double acceptanceRate = 0;  // over the kept iterations
     double meanRlh = 0;         // at the respondents' posterior means
-    // Split R-hat of each free item's population mean over the kept iterations, and its largest value.
+    // Split R-hat of each free item's population mean over the kept iterations (NaN with fewer than 4 kept
+    // iterations), and its largest value.
     std::vector<double> rhat;
-    double largestRhat = 0;
+    std::optional<double> largestRhat;
     bool convergenceDoubtful = false;
     // Per iteration, burn-in included, thinned to at most kHbTracePoints: the mean RLH at the current draws
     // and the population mean (zero-centred, items per point).

@@ -165,7 +165,8 @@ TEST_F(SimulatedStudy, AgreesWithBayesm) {
 
 TEST_F(SimulatedStudy, Diagnostics) {
     EXPECT_NEAR(result->acceptanceRate, 0.3, 0.05);
-    EXPECT_LT(result->largestRhat, kHbRhatLimit);
+    ASSERT_TRUE(result->largestRhat.has_value());
+    EXPECT_LT(*result->largestRhat, kHbRhatLimit);
     EXPECT_FALSE(result->convergenceDoubtful);
     EXPECT_EQ(result->respondentsWithoutChoice, 0);
     // Chance is 1/4; 24 tasks that fit each respondent lift the mean RLH well above it.

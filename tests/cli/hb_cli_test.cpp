@@ -21,17 +21,15 @@ using testing::ReadBytes;
 using testing::RunTool;
 using testing::TempDir;
 
-// The simulated study of tests/data/hb with short chains.
+// The simulated study of tests/data/hb with short chains, unless args give their own.
 std::vector<std::string> Hb(std::vector<std::string> args) {
-    const std::vector<std::string> study = {"hb",
-                                            "--design",
-                                            ToUtf8(DataFile("hb/design.csv")),
-                                            "--respondents",
-                                            ToUtf8(DataFile("hb/respondents.csv")),
-                                            "--burn-in",
-                                            "100",
-                                            "--iterations",
-                                            "50"};
+    std::vector<std::string> study = {"hb", "--design", ToUtf8(DataFile("hb/design.csv")), "--respondents",
+                                      ToUtf8(DataFile("hb/respondents.csv"))};
+    for (const char* option : {"--burn-in", "--iterations"}) {
+        if (std::find(args.begin(), args.end(), option) == args.end()) {
+            study.insert(study.end(), {option, option[2] == 'b' ? "100" : "50"});
+        }
+    }
     args.insert(args.begin(), study.begin(), study.end());
     return args;
 }
@@ -68,6 +66,16 @@ TEST(HbCli, EveryFormat) {
         EXPECT_NE(run.out.find(c.contains), std::string::npos);
     }
     EXPECT_EQ(Lines(RunTool(Hb({"--format", "csv"})).out), 301U);
+}
+
+TEST(HbCli, TooFewKeptIterationsForRhatAreSaidSo) {
+    const CliRun run = RunTool(Hb({"--iterations", "3"}));
+    EXPECT_EQ(run.status, kExitWritten);
+    EXPECT_NE(run.out.find("R-hat of the population mean not computed (fewer than 4 kept iterations)"),
+              std::string::npos);
+    EXPECT_EQ(run.out.find("Convergence is doubtful"), std::string::npos);
+    EXPECT_NE(RunTool(Hb({"--iterations", "3", "--format", "json"})).out.find("\"largestSplitRhat\": null"),
+              std::string::npos);
 }
 
 TEST(HbCli, ThePageShowsTheSpreadTheTracesAndTheTable) {
