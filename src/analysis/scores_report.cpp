@@ -194,7 +194,8 @@ std::string ScoresText(const BestWorstScores& scores, std::string_view title) {
                 "\n" + ModelLines(segment.model) + TextNotes(segment.notes);
     }
     if (scores.segmentTest) {
-        text += "\n" + SegmentTestLine(*scores.segmentTest);
+        text += '\n';  // "\n" + a temporary trips GCC 12's -Wrestrict in the Windows build
+        text += SegmentTestLine(*scores.segmentTest);
     }
     return text;
 }
