@@ -4,13 +4,13 @@
 Usage: bench/hb_benchmark.py [--build build] [--respondents 20000] [--bayesm-respondents 2000]
                              [--iterations 200] [--workload-script PATH]
 
-Prints, from one run: the time per respondent per iteration of hb on one thread and on all cores on the
-standard workload, and on a smaller study of the same design, where bayesm runs too (its start-up fits one
-model per respondent, which takes a quarter of an hour on 20,000); bayesm's time on that study; the ratios at
-equal size (target: hb at most 1/10 of bayesm's on one core and on all); and hb's peak resident memory on the
-standard workload (target: under 64 MB plus the respondents' tasks). Each program's fixed cost (reading,
-coding, bayesm's start-up fits) is taken out by also timing a run of a few iterations. Needs R with bayesm
-(Debian: r-cran-bayesm).
+Prints, from one run: the time per respondent per iteration of hb on one thread (processor time) and on all
+cores (the clock's), on the standard workload and on a smaller study of the same design, where bayesm runs
+too (its start fits one model per respondent, which takes a quarter of an hour on 20,000); bayesm's processor
+time on that study (it runs on one core); the ratios at equal size (target: hb at most 1/10 of bayesm's on
+one core and on all); and hb's peak resident memory on the standard workload (target: under 64 MB plus the
+respondents' tasks). Each program's fixed cost (reading, coding, bayesm's start) is taken out by also timing
+a run of a few iterations. Needs R with bayesm (Debian: r-cran-bayesm).
 """
 import argparse
 import os
@@ -24,11 +24,17 @@ ROOT = os.path.dirname(HERE)
 STANDARD = ["--items", "30", "--versions", "300", "--sets", "12", "--per-set", "5"]
 
 
-def timed(command):
-    """Wall seconds and peak resident KiB of a command, from /usr/bin/time -v."""
+def timed(command, clock):
+    """Seconds (on the clock, or of processor time: user and system) and peak resident KiB of a command, from
+    /usr/bin/time -v. On a shared machine a single thread's processor time is the steadier figure."""
     result = subprocess.run(["/usr/bin/time", "-v", *command], capture_output=True, text=True, check=True)
-    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", result.stderr)
-    seconds = int(wall.group(1) or 0) * 3600 + int(wall.group(2)) * 60 + float(wall.group(3))
+    if clock:
+        wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)",
+                         result.stderr)
+        seconds = int(wall.group(1) or 0) * 3600 + int(wall.group(2)) * 60 + float(wall.group(3))
+    else:
+        seconds = sum(float(re.search(rf"{kind} time \(seconds\): ([\d.]+)", result.stderr).group(1))
+                      for kind in ("User", "System"))
     peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
     return seconds, peak, result.stdout
 
@@ -55,7 +61,7 @@ def main():
     def hb(files, total, threads, folder):
         return timed([cli, "hb", "--design", files[0], "--respondents", files[1], "--burn-in", str(total // 2),
                       "--iterations", str(total - total // 2), "--threads", str(threads), "--format", "csv",
-                      "--output", os.path.join(folder, "out.csv")])
+                      "--output", os.path.join(folder, "out.csv")], clock=threads > 1)
 
     def hb_per(files, respondents, threads, folder):
         long_run, peak, _ = hb(files, args.iterations, threads, folder)
@@ -73,8 +79,8 @@ def main():
             rows[("sample", threads)], _ = hb_per(sample, args.bayesm_respondents, threads, small)
 
         def bayesm(total):
-            _, _, out = timed(["Rscript", os.path.join(HERE, "hb_bayesm.R"), *sample, str(total)])
-            return float(re.search(r"sampling seconds: ([\d.]+)", out).group(1))
+            _, _, out = timed(["Rscript", os.path.join(HERE, "hb_bayesm.R"), *sample, str(total)], clock=False)
+            return float(re.search(r"sampling processor seconds: ([\d.]+)", out).group(1))
 
         short_iterations = 10
         bayesm_per = ((bayesm(args.iterations) - bayesm(short_iterations)) / (args.iterations - short_iterations) /
