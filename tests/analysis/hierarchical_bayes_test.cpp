@@ -207,6 +207,28 @@ TEST(HierarchicalBayes, TheSameForEveryNumberOfThreads) {
               outputs[0]);
 }
 
+// Every respondent picks the lowest-numbered item shown best and the highest worst: the answers separate
+// the items completely, and bayesm stops at its start ("Error in chol.default(H): the leading minor of
+// order 4 is not positive definite"; tests/data/hb/README.md). The sampler goes on: the utilities keep the
+// answers' order, grow large, and stay finite.
+TEST(HierarchicalBayes, AStudyThatSeparatesTheItems) {
+    const Study study = ReadStudy(DataFile("hb/separated/design.csv"), DataFile("hb/separated/respondents.csv"));
+    HbSettings settings = Short(2);
+    settings.burnIn = 1000;
+    settings.iterations = 1000;
+    const HbResult result = SampleHierarchicalBayes(study, AnswerType::BestAndWorst, AnswerCoding::Positions, settings);
+    ASSERT_EQ(result.respondents.size(), 60U);
+    for (std::size_t k = 0; k + 1 < result.populationMean.size(); ++k) {
+        EXPECT_GT(result.populationMean[k], result.populationMean[k + 1] + 1) << "item " << k + 1;
+    }
+    EXPECT_GT(result.meanRlh, 0.95);
+    for (const HbRespondent& respondent : result.respondents) {
+        for (const double u : respondent.utilities) {
+            ASSERT_TRUE(std::isfinite(u));
+        }
+    }
+}
+
 TEST(HierarchicalBayes, SmallStudies) {
     const TempDir dir;
     const std::u16string threeItems = dir.Write("design.csv", "Version,Set,Item1,Item2\n1,1,1,2\n1,2,2,3\n1,3,1,3\n");
