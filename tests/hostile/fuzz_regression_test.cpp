@@ -80,7 +80,7 @@ TEST(FuzzRegression, ScoresAndExportInputsPassTheChecks) {
 }
 
 TEST(FuzzRegression, HierarchicalBayesInputsPassTheChecks) {
-    ReplayAll("scores", CheckHb);
+    ReplayAll("hb", CheckHb);
 }
 
 }  // namespace
