@@ -11,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
+#include "cli/hb_command.h"
 #include "cli/scores_command.h"
 #include "files/output_file.h"
 
@@ -80,6 +81,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         AddConvertCommand(program, *withoutSubcommand, streams),
         AddCheckCommand(program, streams),
         AddScoresCommand(program, streams),
+        AddHbCommand(program, streams),
         AddExportCommand(program, streams),
     };
     for (const Command& command : commands) {

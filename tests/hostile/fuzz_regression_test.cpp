@@ -79,5 +79,9 @@ TEST(FuzzRegression, ScoresAndExportInputsPassTheChecks) {
     ReplayAll("scores", CheckScoresAndExport);
 }
 
+TEST(FuzzRegression, HierarchicalBayesInputsPassTheChecks) {
+    ReplayAll("hb", CheckHb);
+}
+
 }  // namespace
 }  // namespace tallyforge::fuzz
