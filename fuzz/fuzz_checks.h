@@ -45,6 +45,11 @@ Finding CheckConversion(std::string_view input, const testing::TempDir& dir);
 // task file would go in that check.
 Finding CheckScoresAndExport(std::string_view input, const testing::TempDir& dir);
 
+// Individual utilities by hierarchical Bayes with short chains, against a conversion of the same files: the
+// sampler reads exactly the studies the conversion writes, keeps every respondent, and every number it gives
+// is finite. The input is laid out as for CheckConversion.
+Finding CheckHb(std::string_view input, const testing::TempDir& dir);
+
 // The study check, over the conversion's input: when the conversion fails, the check's error marked as the
 // conversion's stop has the conversion's message; when it succeeds, the check finds no error; when the files
 // cannot be read at all, both tell the same message. Errors come in line order, within the caps.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/dense_matrix.h"
+
 namespace tallyforge {
 
 namespace {
@@ -251,35 +253,6 @@ private:
     std::size_t count;
     ColumnSums probabilityOn;  // indexed by parameter
 };
-
-// The lower triangle of a symmetric positive definite matrix in place; false when it is not positive
-// definite to working precision.
-bool Cholesky(std::vector<double>& a, std::size_t n) {
-    double largestDiagonal = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        largestDiagonal = std::max(largestDiagonal, a[i * n + i]);
-    }
-    const double floor = largestDiagonal * 1e-14;
-    for (std::size_t j = 0; j < n; ++j) {
-        double d = a[j * n + j];
-        for (std::size_t k = 0; k < j; ++k) {
-            d -= a[j * n + k] * a[j * n + k];
-        }
-        if (!(d > floor)) {
-            return false;
-        }
-        d = std::sqrt(d);
-        a[j * n + j] = d;
-        for (std::size_t i = j + 1; i < n; ++i) {
-            double s = a[i * n + j];
-            for (std::size_t k = 0; k < j; ++k) {
-                s -= a[i * n + k] * a[j * n + k];
-            }
-            a[i * n + j] = s / d;
-        }
-    }
-    return true;
-}
 
 std::vector<double> Solve(const std::vector<double>& l, std::size_t n, std::vector<double> x) {
     for (std::size_t i = 0; i < n; ++i) {

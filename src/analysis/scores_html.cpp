@@ -14,31 +14,6 @@ namespace tallyforge {
 
 namespace {
 
-// The page says it is UTF-8: bytes of a name that are not become U+FFFD.
-std::string HtmlEscaped(std::string_view bytes) {
-    const std::string text = ValidUtf8(bytes);
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string HtmlList(const std::vector<std::string>& lines) {
     std::string html = "<ul>\n";
     for (const std::string& line : lines) {
@@ -118,26 +93,6 @@ std::string SeriesColour(std::size_t n) {
         return std::string(kColours[n]);
     }
     return "hsl(" + std::to_string((n * 137) % 360) + ", 60%, 42%)";
-}
-
-// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at most about `ticks` parts.
-double TickStep(double span, int ticks) {
-    const double raw = span / ticks;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 2.5, 5.0}) {
-        if (m * power >= raw) {
-            return m * power;
-        }
-    }
-    return 10 * power;
-}
-
-int Decimals(double step) {
-    int decimals = 0;
-    for (double scaled = step; decimals < 4 && std::abs(scaled - std::round(scaled)) > 1e-9; scaled *= 10) {
-        ++decimals;
-    }
-    return decimals;
 }
 
 struct ChartText {
@@ -506,7 +461,54 @@ std::string CheckSection(const ReportContext& context, const std::vector<Warning
     return html;
 }
 
-constexpr std::string_view kStyle =
+}  // namespace
+
+// The page says it is UTF-8: bytes of a name that are not become U+FFFD.
+std::string HtmlEscaped(std::string_view bytes) {
+    const std::string text = ValidUtf8(bytes);
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at most about `ticks` parts.
+double TickStep(double span, int ticks) {
+    const double raw = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+        if (m * power >= raw) {
+            return m * power;
+        }
+    }
+    return 10 * power;
+}
+
+int Decimals(double step) {
+    int decimals = 0;
+    for (double scaled = step; decimals < 4 && std::abs(scaled - std::round(scaled)) > 1e-9; scaled *= 10) {
+        ++decimals;
+    }
+    return decimals;
+}
+
+const std::string_view kReportStyle =
     R"(body { font-family: system-ui, -apple-system, "Segoe UI", sans-serif; color: #1d2733;
        max-width: 66rem; margin: 2rem auto; padding: 0 1rem; line-height: 1.4; }
 h1 { font-size: 1.7rem; margin-bottom: 0.2rem; }
@@ -563,8 +565,6 @@ footer { margin-top: 2.5rem; border-top: 1px solid #d5dbe3; padding-top: 0.4rem;
 }
 )";
 
-}  // namespace
-
 std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& context) {
     const StudyFigures& study = scores.study;
     const std::string title = context.title.empty() ? std::string(kDefaultScoresTitle) : context.title;
@@ -575,7 +575,7 @@ std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& conte
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>" + HtmlEscaped(title) + "</title>\n";
-    html += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n<header>\n";
+    html += "<style>\n" + std::string(kReportStyle) + "</style>\n</head>\n<body>\n<header>\n";
     html += "<h1>" + HtmlEscaped(title) + "</h1>\n<p class=\"lead\">" +
             Plural(study.respondents, "respondent", "respondents") + ", " + Plural(study.items, "item", "items") +
             ", " + Plural(study.tasks, "task", "tasks") + "; " +

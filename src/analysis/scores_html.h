@@ -42,4 +42,14 @@ struct ReportContext {
 // counts and estimates, how to read them, the check's warnings grouped by kind and the files in a footer.
 std::string ScoresHtml(const BestWorstScores& scores, const ReportContext& context);
 
+// What the report pages share.
+// The page says it is UTF-8: bytes of a name that are not become U+FFFD.
+std::string HtmlEscaped(std::string_view bytes);
+// A step of 1, 2, 2.5 or 5 times a power of ten that cuts `span` into at most about `ticks` parts.
+double TickStep(double span, int ticks);
+// The decimals that a tick of that step needs.
+int Decimals(double step);
+// The pages' style sheet, for screen and print.
+extern const std::string_view kReportStyle;
+
 }  // namespace tallyforge

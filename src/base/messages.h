@@ -172,6 +172,19 @@ inline constexpr std::u16string_view kModelNoSettle =
 inline constexpr std::u16string_view kModelIterationLimit =
     u"The model did not converge within 100 iterations.  No estimates are shown.";
 
+// Individual utilities by hierarchical Bayes.
+inline constexpr std::u16string_view kHbTooFewItems =
+    u"Individual utilities need at least two items: the design has fewer.";
+inline constexpr std::u16string_view kHbTooManyItems =
+    u"The design has %d items; individual utilities are estimated for at most %d.";
+inline constexpr std::u16string_view kHbRespondentsWithoutChoice =
+    u"%d respondents have no answer with a choice: they are kept, with the population's utilities.";
+inline constexpr std::u16string_view kHbOneRespondentWithoutChoice =
+    u"1 respondent has no answer with a choice: it is kept, with the population's utilities.";
+inline constexpr std::u16string_view kHbConvergenceDoubtful =
+    u"Convergence is doubtful: the population mean's split R-hat reaches %s (above %s).  Run more burn-in "
+    u"iterations.";
+
 // The study check: the details of its errors, its warnings and its hints about the reading options. An item is
 // named by kItemWithLabel where "item %s" stands.
 inline constexpr std::u16string_view kCheckNoSuchVersion = u"The design has no version %d.";

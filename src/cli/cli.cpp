@@ -12,6 +12,7 @@
 #include "cli/convert_command.h"
 #include "cli/design_command.h"
 #include "cli/export_command.h"
+#include "cli/hb_command.h"
 #include "cli/scores_command.h"
 #include "files/output_file.h"
 
@@ -81,6 +82,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         AddConvertCommand(program, *withoutSubcommand, streams),
         AddCheckCommand(program, streams),
         AddScoresCommand(program, streams),
+        AddHbCommand(program, streams),
         AddExportCommand(program, streams),
         AddDesignCommand(program, streams),
     };

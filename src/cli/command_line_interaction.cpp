@@ -48,6 +48,12 @@ std::optional<std::int32_t> CommandLineInteraction::ConfirmDesignParams(const De
 }
 
 void CommandLineInteraction::ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) {
+    if (streams.errIsTerminal) {
+        ShowProgressLine(ProgressText(stage, done, total));
+    }
+}
+
+void CommandLineInteraction::ShowProgressLine(const std::string& line) {
     if (!streams.errIsTerminal) {
         return;
     }
@@ -55,7 +61,7 @@ void CommandLineInteraction::ShowProgress(ProgressStage stage, std::int64_t done
     if (time - started < kQuietStart || (progressShown && time - lastShown < kRedrawEvery)) {
         return;
     }
-    streams.err << kClearLine << ProgressText(stage, done, total) << std::flush;
+    streams.err << kClearLine << line << std::flush;
     progressShown = true;
     lastShown = time;
 }

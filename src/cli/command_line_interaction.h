@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "base/user_interaction.h"
 #include "cli/cli.h"
@@ -26,6 +27,9 @@ public:
     bool AskYesNo(const std::u16string& text) override;
     std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override;
     void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override;
+
+    // A progress line of a command's own, shown as the stages' progress is: on a terminal, after a second.
+    void ShowProgressLine(const std::string& line);
 
     // Removes the progress line, if one is shown; call before writing the result.
     void ClearProgress();

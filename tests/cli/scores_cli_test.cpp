@@ -332,7 +332,8 @@ TEST(ScoresCli, ARespondentWithoutASegmentStopsScoresAndCheckListsEvery) {
     const CliRun check = RunTool(Vdata({"check", "--format", "json", "--segments", segments}));
     EXPECT_EQ(check.status, kExitFailed);
     EXPECT_NE(check.out.find("\"without-segment\": 348"), std::string::npos);
-    EXPECT_NE(check.out.find(segments + " gives no segment for respondent 3."), std::string::npos);
+    const CliRun text = RunTool(Vdata({"check", "--segments", segments}));  // the path as typed, not JSON-escaped
+    EXPECT_NE(text.out.find(segments + " gives no segment for respondent 3."), std::string::npos);
 }
 
 TEST(ScoresCli, PerRespondentCountsGoToTheirOwnFile) {

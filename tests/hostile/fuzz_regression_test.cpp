@@ -83,5 +83,9 @@ TEST(FuzzRegression, ScoresAndExportInputsPassTheChecks) {
     ReplayAll("scores", CheckScoresAndExport);
 }
 
+TEST(FuzzRegression, HierarchicalBayesInputsPassTheChecks) {
+    ReplayAll("hb", CheckHb);
+}
+
 }  // namespace
 }  // namespace tallyforge::fuzz
