@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -574,6 +575,33 @@ std::vector<double> ZeroCentred(const double* beta, std::size_t p) {
     return u;
 }
 
+// Threads that meet before any goes on, again and again: on a mutex and a condition variable, since the standard
+// library's barrier, which waits on atomics, left the Windows build's threads waiting for ever under Wine.
+class Meeting {
+public:
+    explicit Meeting(int threads) : parties(threads) {}
+
+    void ArriveAndWait() {
+        std::unique_lock lock(mutex);
+        const std::uint64_t round = rounds;
+        if (++arrived == parties) {
+            arrived = 0;
+            ++rounds;
+            lock.unlock();
+            everyone.notify_all();
+            return;
+        }
+        everyone.wait(lock, [&] { return rounds != round; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable everyone;
+    int parties;
+    int arrived = 0;
+    std::uint64_t rounds = 0;
+};
+
 HbResult Sampler::Run() {
     const std::int64_t total = settings.burnIn + settings.iterations;
     // Threads meet twice per iteration; each must have enough respondents to be worth the wait.
@@ -585,7 +613,7 @@ HbResult Sampler::Run() {
                                              std::vector<double>(3 * p * kBlock + 3 * p + 2));
     // The threads meet twice per iteration: once the population step has drawn, and once every block is done.
     std::atomic<bool> stop{false};
-    std::barrier<> meet(threads);
+    Meeting meet(threads);
     const auto work = [&](std::size_t worker) {
         for (std::size_t b = nextBlock.fetch_add(1); b < blocks.size(); b = nextBlock.fetch_add(1)) {
             RespondentSteps(b, currentIteration, currentKeep, scratch[worker]);
@@ -596,11 +624,11 @@ HbResult Sampler::Run() {
     struct Helpers {
         std::vector<std::thread>& threads;
         std::atomic<bool>& stop;
-        std::barrier<>& meet;
+        Meeting& meet;
         ~Helpers() {
             if (!threads.empty()) {
                 stop.store(true);
-                meet.arrive_and_wait();
+                meet.ArriveAndWait();
                 for (std::thread& helper : threads) {
                     helper.join();
                 }
@@ -610,12 +638,12 @@ HbResult Sampler::Run() {
     for (int w = 1; w < threads; ++w) {
         helpers.emplace_back([&, w] {
             while (true) {
-                meet.arrive_and_wait();
+                meet.ArriveAndWait();
                 if (stop.load()) {
                     return;
                 }
                 work(static_cast<std::size_t>(w));
-                meet.arrive_and_wait();
+                meet.ArriveAndWait();
             }
         });
     }
@@ -636,11 +664,11 @@ HbResult Sampler::Run() {
         currentKeep = keep;
         nextBlock.store(0);
         if (threads > 1) {
-            meet.arrive_and_wait();
+            meet.ArriveAndWait();
         }
         work(0);
         if (threads > 1) {
-            meet.arrive_and_wait();
+            meet.ArriveAndWait();
         }
         PopulationStep();
         const double meanRlh = withChoice > 0 ? rlhSum / static_cast<double>(withChoice) : 0;
