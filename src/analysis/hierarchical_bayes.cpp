@@ -12,6 +12,7 @@
 #include "analysis/dense_matrix.h"
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/xoshiro.h"
 #include "convert/task_coding.h"
 #include "text/text_ops.h"
 
@@ -25,28 +26,14 @@ constexpr std::size_t kBlock = 64;
 // The acceptance rate the proposal scale is steered to during the burn-in.
 constexpr double kTargetAcceptance = 0.3;
 
-// xoshiro256** seeded by SplitMix64: small, fast, and the same numbers on every platform.
+// The draws of the sampler, each respondent with a stream of its own.
 class Random {
 public:
     Random() = default;
-    Random(std::uint64_t seed, std::uint64_t stream) {
-        std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL);
-        for (std::uint64_t& word : state) {
-            word = SplitMix(x);
-        }
-    }
+    Random(std::uint64_t seed, std::uint64_t stream)
+        : bits(seed ^ (stream * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL)) {}
 
-    std::uint64_t Next() {
-        const std::uint64_t result = Rotate(state[1] * 5, 7) * 9;
-        const std::uint64_t t = state[1] << 17;
-        state[2] ^= state[0];
-        state[3] ^= state[1];
-        state[1] ^= state[2];
-        state[0] ^= state[3];
-        state[2] ^= t;
-        state[3] = Rotate(state[3], 45);
-        return result;
-    }
+    std::uint64_t Next() { return bits.Next(); }
     // In [0, 1).
     double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
     // In (0, 1).
@@ -98,15 +85,7 @@ public:
     }
 
 private:
-    static std::uint64_t Rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    static std::uint64_t SplitMix(std::uint64_t& x) {
-        std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-
-    std::uint64_t state[4] = {};
+    Xoshiro256 bits;
 };
 
 // Small dense matrices, row by row.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "base/xoshiro.h"
 #include "design/bibd_constructions.h"
 #include "text/text_ops.h"
 
@@ -18,30 +19,12 @@ namespace {
 
 using Blocks = std::vector<std::vector<std::int32_t>>;
 
-// xoshiro256** seeded by splitmix64, with its own bounded draw: the standard library's distributions differ
-// between implementations, and the same seed must give the same bytes everywhere.
+// The generator's draws, with their own bounded draw: the standard library's distributions differ between
+// implementations, and the same seed must give the same bytes everywhere.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) {
-        for (std::uint64_t& word : state) {
-            seed += 0x9e3779b97f4a7c15ULL;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-            word = z ^ (z >> 31);
-        }
-    }
-    std::uint64_t Next() {
-        const std::uint64_t result = Rotate(state[1] * 5, 7) * 9;
-        const std::uint64_t t = state[1] << 17;
-        state[2] ^= state[0];
-        state[3] ^= state[1];
-        state[1] ^= state[2];
-        state[0] ^= state[3];
-        state[2] ^= t;
-        state[3] = Rotate(state[3], 45);
-        return result;
-    }
+    explicit Random(std::uint64_t seed) : bits(seed) {}
+    std::uint64_t Next() { return bits.Next(); }
     // Uniform in 0..n-1, n >= 1.
     std::int32_t Below(std::int64_t n) {
         const auto bound = static_cast<std::uint64_t>(n);
@@ -60,8 +43,7 @@ public:
     }
 
 private:
-    static std::uint64_t Rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    std::array<std::uint64_t, 4> state{};
+    Xoshiro256 bits;
 };
 
 // ---- Positions ----
