@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,6 +19,7 @@
 #include "base/encoding.h"
 #include "base/failure.h"
 #include "cli/command_line_interaction.h"
+#include "cli/report_output.h"
 #include "cli/study_options.h"
 #include "convert/conversion_job.h"
 #include "convert/task_coding.h"
@@ -28,18 +28,6 @@
 namespace tallyforge {
 
 namespace {
-
-enum class HbFormat { Text, Csv, Json, Html };
-
-const std::map<std::string, HbFormat>& FormatNames() {
-    static const std::map<std::string, HbFormat> names = {
-        {"text", HbFormat::Text},
-        {"csv", HbFormat::Csv},
-        {"json", HbFormat::Json},
-        {"html", HbFormat::Html},
-    };
-    return names;
-}
 
 struct HbOptions {
     StudyOptions study;
@@ -83,7 +71,7 @@ std::string DrawsHeader(const HbResult& shape, const std::vector<std::string>& l
 int Hb(const HbOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.study.items);
     const ConversionRequest request = ToRequest(options.study);
-    const HbFormat format = FormatNames().at(options.format);
+    const ReportFormat format = ReportFormatNames().at(options.format);
     HbSettings settings;
     settings.burnIn = options.burnIn;
     settings.iterations = options.iterations;
@@ -149,31 +137,27 @@ int Hb(const HbOptions& options, const CliStreams& streams) {
     if (!result) {
         return kExitFailed;
     }
-    if (format == HbFormat::Csv) {
+    if (format == ReportFormat::Csv) {
         for (const std::u16string& note : HbNotes(*result)) {
             streams.err << ToUtf8(note) << '\n';
         }
     }
     std::string report;
     switch (format) {
-        case HbFormat::Text:
+        case ReportFormat::Text:
             report = HbText(*result, settings, labels);
             break;
-        case HbFormat::Csv:
+        case ReportFormat::Csv:
             report = HbCsv(*result, labels);
             break;
-        case HbFormat::Json:
+        case ReportFormat::Json:
             report = HbJson(*result, settings, labels);
             break;
-        case HbFormat::Html:
+        case ReportFormat::Html:
             report = HbHtml(*result, settings, labels, {options.title, request.designPath, request.respondentPath});
             break;
     }
-    if (options.study.output.empty() || options.study.OutputIsStandardOutput()) {
-        streams.out << report << std::flush;
-        return kExitWritten;
-    }
-    return WriteResultFile(ui, request, report) ? kExitWritten : kExitFailed;
+    return WriteReport(ui, options.study, request, streams, report);
 }
 
 }  // namespace
@@ -189,7 +173,7 @@ Command AddHbCommand(CLI::App& program, const CliStreams& streams) {
         ->add_option("--format", options->format,
                      "text (default, a summary), csv (one row per respondent), json (everything), or\n"
                      "html (one self-contained page with the spread of each item and the traces)")
-        ->check(CLI::IsMember(FormatNames()).description(""))
+        ->check(CLI::IsMember(ReportFormatNames()).description(""))
         ->type_name("F");
     command->add_option("--title", options->title, "the page's heading (default: Individual utilities); html only")
         ->type_name("TEXT");

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -21,24 +20,13 @@
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
 #include "cli/refused_study.h"
+#include "cli/report_output.h"
 #include "cli/study_options.h"
 #include "convert/conversion_job.h"
 
 namespace tallyforge {
 
 namespace {
-
-enum class ScoresFormat { Text, Csv, Json, Html };
-
-const std::map<std::string, ScoresFormat>& FormatNames() {
-    static const std::map<std::string, ScoresFormat> names = {
-        {"text", ScoresFormat::Text},
-        {"csv", ScoresFormat::Csv},
-        {"json", ScoresFormat::Json},
-        {"html", ScoresFormat::Html},
-    };
-    return names;
-}
 
 struct ScoresOptions {
     StudyOptions study;
@@ -48,15 +36,15 @@ struct ScoresOptions {
     std::string title;
 };
 
-std::string Formatted(const BestWorstScores& scores, ScoresFormat format, const ReportContext& context) {
+std::string Formatted(const BestWorstScores& scores, ReportFormat format, const ReportContext& context) {
     switch (format) {
-        case ScoresFormat::Text:
+        case ReportFormat::Text:
             break;
-        case ScoresFormat::Csv:
+        case ReportFormat::Csv:
             return ScoresCsv(scores);  // a CSV file has no place for a title
-        case ScoresFormat::Json:
+        case ReportFormat::Json:
             return ScoresJson(scores, context.title);
-        case ScoresFormat::Html:
+        case ReportFormat::Html:
             return ScoresHtml(scores, context);
     }
     return ScoresText(scores, context.title);
@@ -78,7 +66,7 @@ struct ScoredStudy {
 int Scores(const ScoresOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.study.items);
     const ConversionRequest request = ToRequest(options.study);
-    const ScoresFormat format = FormatNames().at(options.format);
+    const ReportFormat format = ReportFormatNames().at(options.format);
     const std::optional<ScoredStudy> scored = RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
         ScoresSettings settings;
@@ -120,7 +108,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         context.checkHints.push_back(ToUtf8(hint.message));
     }
     context.checked = true;
-    if (format == ScoresFormat::Csv) {
+    if (format == ReportFormat::Csv) {
         for (const std::u16string& note : scored->scores.notes) {
             streams.err << ToUtf8(note) << '\n';
         }
@@ -133,11 +121,7 @@ int Scores(const ScoresOptions& options, const CliStreams& streams) {
         }
     }
     const std::string report = Formatted(scored->scores, format, context);
-    if (options.study.output.empty() || options.study.OutputIsStandardOutput()) {
-        streams.out << report << std::flush;
-        return kExitWritten;
-    }
-    return WriteResultFile(ui, request, report) ? kExitWritten : kExitFailed;
+    return WriteReport(ui, options.study, request, streams, report);
 }
 
 }  // namespace
@@ -151,7 +135,7 @@ Command AddScoresCommand(CLI::App& program, const CliStreams& streams) {
         ->add_option("--format", options->format,
                      "text (default, a table sorted by score), csv, json, or html (one\n"
                      "self-contained page with a chart)")
-        ->check(CLI::IsMember(FormatNames()).description(""))
+        ->check(CLI::IsMember(ReportFormatNames()).description(""))
         ->type_name("F");
     command
         ->add_option("--title", options->title,
