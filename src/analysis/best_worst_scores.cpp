@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "analysis/dense_matrix.h"
 #include "analysis/labelled_scores.h"
 #include "base/errors.h"
 #include "base/failure.h"
@@ -379,12 +380,8 @@ void ToFitColumns(std::vector<ChoiceGroup>& groups, const FitColumns& columns) {
 // the estimates. Tasks of one set share their probabilities, so the walk needs no model of its own.
 std::vector<double> RobustCovariance(const Study& study, const TaskCoding& coding, const std::vector<double>& weights,
                                      const std::vector<ChoiceGroup>& groups, const GroupIndex& groupOf,
-                                     const ChoiceModelFit& fit, std::int64_t fitColumns) {
+                                     const ChoiceModelFit& fit, const std::vector<std::int64_t>& parameterOf) {
     const std::size_t p = fit.parameterColumns.size();
-    std::vector<std::int64_t> parameterOf(static_cast<std::size_t>(fitColumns), -1);
-    for (std::size_t k = 0; k < p; ++k) {
-        parameterOf[static_cast<std::size_t>(fit.parameterColumns[k])] = static_cast<std::int64_t>(k);
-    }
     std::vector<double> meat(p * p, 0.0);
     std::vector<double> u(p, 0.0);
     std::vector<char> seen(p, 0);
@@ -453,11 +450,7 @@ std::vector<double> RobustCovariance(const Study& study, const TaskCoding& codin
             }
         }
     }
-    for (std::size_t i = 0; i < p; ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            robust[i * p + j] = robust[j * p + i] = (robust[i * p + j] + robust[j * p + i]) / 2;
-        }
-    }
+    Symmetrize(robust, p);
     return robust;
 }
 
@@ -485,13 +478,10 @@ constexpr double kNormal975 = 1.959963984540054;
 
 // Each item's standardized counts, its estimate, the scales made from the estimates and their intervals, with
 // covariance the estimates' covariance over fit.parameterColumns (the model's or the robust one).
-void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, const std::vector<double>& covariance,
-                double alternativesPerTask, std::vector<ItemScore>& items, ScoresModel& model) {
+void ScoreItems(const ChoiceModelFit& fit, const FitColumns& columns, const std::vector<std::int64_t>& parameterOf,
+                const std::vector<double>& covariance, double alternativesPerTask, std::vector<ItemScore>& items,
+                ScoresModel& model) {
     const std::size_t p = fit.parameterColumns.size();
-    std::vector<std::int64_t> parameterOf(static_cast<std::size_t>(columns.Count()), -1);
-    for (std::size_t k = 0; k < p; ++k) {
-        parameterOf[static_cast<std::size_t>(fit.parameterColumns[k])] = static_cast<std::int64_t>(k);
-    }
     double sum = 0;
     int finite = 0;
     double largestRatio = 0;
@@ -694,12 +684,17 @@ BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerTyp
     const ChoiceModelFit fit = FitChoiceModel(groups, columns.Count() - 1);
     scores.model = ModelOf(fit, columns, figures, alternativesTimesTasks);
     scores.model.weighted = weighted;
+    // Per fit column, the index of its free estimate in the covariance, or -1.
+    std::vector<std::int64_t> parameterOf(static_cast<std::size_t>(columns.Count()), -1);
+    for (std::size_t k = 0; k < fit.parameterColumns.size(); ++k) {
+        parameterOf[static_cast<std::size_t>(fit.parameterColumns[k])] = static_cast<std::int64_t>(k);
+    }
     std::vector<double> covariance = fit.covariance;
     if (fit.converged && robust) {
         scores.model.standardErrors = StandardErrors::Robust;
-        covariance = RobustCovariance(study, coding, weights, groups, groupOf, fit, columns.Count());
+        covariance = RobustCovariance(study, coding, weights, groups, groupOf, fit, parameterOf);
     }
-    ScoreItems(fit, columns, covariance, scores.model.alternativesPerTask, scores.items, scores.model);
+    ScoreItems(fit, columns, parameterOf, covariance, scores.model.alternativesPerTask, scores.items, scores.model);
     if (std::u16string leftOut = AnswersLeftOutNote(figures); !leftOut.empty()) {
         scores.notes.push_back(std::move(leftOut));
     }

@@ -394,13 +394,7 @@ ChoiceModelFit FitChoiceModel(const std::vector<ChoiceGroup>& groups, std::int64
             fit.problem = FitProblem::NoSettle;
         }
     }
-    // The solves leave the two triangles a rounding apart; a covariance is symmetric.
-    for (std::size_t i = 0; i < p; ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            const double mean = (fit.covariance[i * p + j] + fit.covariance[j * p + i]) / 2;
-            fit.covariance[i * p + j] = fit.covariance[j * p + i] = mean;
-        }
-    }
+    Symmetrize(fit.covariance, p);
     if (fit.converged) {
         fit.parameterColumns = columnOf;
         fit.probability = likelihood.Probabilities(beta);

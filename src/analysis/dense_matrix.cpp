@@ -32,4 +32,12 @@ bool Cholesky(std::vector<double>& a, std::size_t n) {
     return true;
 }
 
+void Symmetrize(std::vector<double>& a, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            a[i * n + j] = a[j * n + i] = (a[i * n + j] + a[j * n + i]) / 2;
+        }
+    }
+}
+
 }  // namespace tallyforge

@@ -12,4 +12,8 @@ namespace tallyforge {
 // was.
 bool Cholesky(std::vector<double>& a, std::size_t n);
 
+// Each pair a(i, j), a(j, i) set to their mean: products and solves leave the two triangles of what should be
+// symmetric a rounding apart.
+void Symmetrize(std::vector<double>& a, std::size_t n);
+
 }  // namespace tallyforge
