@@ -78,7 +78,10 @@ void MainDialog::UpdateFormatHint() {
 }
 
 void MainDialog::Build() {
-    if (!conversionJob(ui, ReadRequest())) {
+    const ConversionRequest request = ReadRequest();
+    std::optional<ConversionSummary> written;
+    controls.RunWork(ui, [&](UserInteraction& workUi) { written = conversionJob(workUi, request); });
+    if (!written) {
         return;  // the user has been told what went wrong; every value stays for another try
     }
     if (ui.AskYesNo(std::u16string(messages::kWrittenAskClose))) {

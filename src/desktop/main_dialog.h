@@ -41,6 +41,10 @@ public:
     virtual void SetFormatHint(const std::u16string& text) = 0;
     // Ends the dialog, as confirmed (true) or cancelled.
     virtual void EndDialog(bool confirmed) = 0;
+    // Runs a long piece of work (a conversion, an analysis) that reports and asks through the interaction it is
+    // given, and returns once it is done. A front end runs it off the window's thread, behind a progress window
+    // with a Cancel button, so that the window keeps painting; here it runs at once, on this thread.
+    virtual void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) { work(ui); }
 };
 
 class MainDialog {
