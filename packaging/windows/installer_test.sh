@@ -100,7 +100,7 @@ check() {
 "InstallLocation"=$(reg_string "$folder")
 "NoModify"=dword:00000001
 "NoRepair"=dword:00000001
-"Publisher"="Tallyforge developers"
+"Publisher"="Quillmere Software"
 "QuietUninstallString"=$(reg_string "$uninstaller /S")
 "UninstallString"=$(reg_string "$uninstaller")
 VALUES

@@ -18,7 +18,7 @@ SetCompressor /SOLID lzma
 !include "${FILES}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyforge"
-!define PUBLISHER "Tallyforge developers"
+!define PUBLISHER "Quillmere Software"
 
 Name "Tallyforge ${VERSION}"
 OutFile "${OUTFILE}"

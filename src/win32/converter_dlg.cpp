@@ -52,15 +52,9 @@ void CConverterDlg::OnCommand(int id, int code) {
             break;
         case kBestAndWorstId:
         case kBestOnlyId:
+            // A click, or an arrow key that the dialog manager turns into one.
             if (code == BN_CLICKED) {
-                KeepRadiosOutOfTabOrder();
                 behaviour.UpdateFormatHint();
-            }
-            break;
-        case kAnswersAreAlternativesId:
-        case kAnswersAreItemIndicesId:
-            if (code == BN_CLICKED) {
-                KeepRadiosOutOfTabOrder();
             }
             break;
         case kDelimiterListId:
@@ -89,16 +83,6 @@ std::int32_t CConverterDlg::CheckedRadio(int firstId) const {
 void CConverterDlg::CheckRadio(int firstId, std::int32_t index) {
     for (std::int32_t i = 0; i < 2; ++i) {
         ::CheckDlgButton(Handle(), firstId + i, i == index ? BST_CHECKED : BST_UNCHECKED);
-    }
-    KeepRadiosOutOfTabOrder();
-}
-
-void CConverterDlg::KeepRadiosOutOfTabOrder() {
-    // Checking a radio button makes it a tab stop; in the template none is, and Tab goes from the path
-    // boxes' buttons on to the delimiter list.
-    for (int id = kBestAndWorstId; id <= kAnswersAreItemIndicesId; ++id) {
-        const HWND radio = Item(id);
-        ::SetWindowLongW(radio, GWL_STYLE, ::GetWindowLongW(radio, GWL_STYLE) & ~WS_TABSTOP);
     }
 }
 

@@ -19,7 +19,6 @@ public:
 private:
     void OnInitDialog() override;
     void OnCommand(int id, int code) override;
-    void KeepRadiosOutOfTabOrder();
 
     std::u16string PathText(int boxId) const override;
     void SetPathText(int boxId, const std::u16string& text) override { SetItemText(boxId, text); }
