@@ -23,3 +23,11 @@ if(NOT unmanaged)
                     OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
     execute_process(COMMAND env WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINESERVER} -w TIMEOUT 120)
 endif()
+# The dialogs' font (wine_dialog_font.reg), at Wine's default 96 DPI.
+file(STRINGS ${wine_prefix}/system.reg dialog_font REGEX "^\"MS Shell Dlg 2\"=\"Carlito\"")
+if(NOT dialog_font)
+    execute_process(COMMAND env WINEDEBUG=-all WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINE} regedit /S
+                            ${CMAKE_CURRENT_LIST_DIR}/wine_dialog_font.reg
+                    OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+    execute_process(COMMAND env WINEPREFIX=${wine_prefix} ${TALLYFORGE_WINESERVER} -w TIMEOUT 120)
+endif()

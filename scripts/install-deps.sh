@@ -24,6 +24,7 @@ windows=(
     wine64 wine                          # the Windows tests, run under Wine
     xvfb                                 # the virtual X screen of the Windows dialog tests
     nsis                                 # the Windows installer (makensis)
+    fonts-crosextra-carlito              # the dialogs' font under Wine (cmake/wine_dialog_font.reg)
 )
 test=(
     libgtest-dev libgmock-dev            # the tests

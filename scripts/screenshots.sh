@@ -68,12 +68,13 @@ pids+=("$app")
 
 main=$(window 'Quillmere Software Tallyforge')
 xdotool windowactivate --sync "$main"
-# Focus starts on Build; Tab runs Build, Cancel, design path, Browse, respondent path, Browse, output path.
+# Focus starts on Build; Tab runs Build, Cancel, design path, Browse, respondent path, Browse, the checked
+# button of each option group, output path.
 xdotool key --delay 50 Tab Tab
 xdotool type --delay 5 examples/design_v2.csv  # relative to the program's folder: the same pictures every time
 xdotool key --delay 50 Tab Tab
 xdotool type --delay 5 examples/answers_positions.csv
-xdotool key --delay 50 Tab Tab
+xdotool key --delay 50 Tab Tab Tab Tab
 xdotool type --delay 5 examples/study.vek
 capture "$main" main-dialog.png
 

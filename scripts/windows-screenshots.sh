@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 # The dialogs' font and the title bar's symbols (see below), a virtual screen, and tools to work the dialogs
 # and capture them.
-bash scripts/install-deps.sh windows x11-utils imagemagick xdotool fonts-urw-base35 fonts-wine
+bash scripts/install-deps.sh windows x11-utils imagemagick xdotool fonts-wine
 
 program=${1:-build-windows/bin/tallyforge.exe}
 if [[ ! -f $program ]]; then
@@ -42,9 +42,8 @@ DISPLAY=$(sh scripts/virtual_screen.sh start "$work/screen" -screen 0 1280x800x2
 export DISPLAY
 
 # A prefix of the program's own, made quietly, in which Wine draws the windows' frames itself, as Windows
-# does. The templates' font, MS Shell Dlg, is Tahoma on Windows, whose metrics the labels are made for; Wine
-# has no twin of it, and its own Tahoma is about a tenth wider. Nimbus Sans (a Helvetica twin) at 125 %
-# scale, a common setting on Windows screens, fits every label; the dialogs are laid out in its dialog units.
+# does, at Wine's default 96 DPI (100 %). The templates' font is the tests' (cmake/wine_dialog_font.reg): one
+# with Windows' dialog base units, in which every label fits.
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "making the Wine prefix $WINEPREFIX"
     "$wine" wineboot --init >/dev/null 2>&1
@@ -55,10 +54,7 @@ registry() {  # key, value name, type, data
 registry 'HKCU\Software\Wine\X11 Driver' Decorated REG_SZ N
 # The close box's cross is a glyph of Wine's Marlett, which Debian's Wine finds only in the prefix.
 cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 120
-for font in 'MS Shell Dlg' 'MS Shell Dlg 2'; do
-    registry 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$font" REG_SZ 'Nimbus Sans'
-done
+"$wine" regedit /S "$PWD/cmake/wine_dialog_font.reg"
 "$wineserver" -w
 study=$WINEPREFIX/drive_c/Study
 mkdir -p "$study"
@@ -87,12 +83,13 @@ app=$!
 main=$(window 'Quillmere Software Tallyforge')
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 1
-# Focus starts on Build; Tab runs Build, Cancel, design path, Browse, respondent path, Browse, output path.
+# Focus starts on Build; Tab runs Build, Cancel, design path, Browse, respondent path, Browse, the checked
+# button of each option group, output path.
 xdotool key --delay 100 Tab Tab
 xdotool type --delay 20 'C:\Study\design_v2.csv'
 xdotool key --delay 100 Tab Tab
 xdotool type --delay 20 'C:\Study\answers_positions.csv'
-xdotool key --delay 100 Tab Tab
+xdotool key --delay 100 Tab Tab Tab Tab
 xdotool type --delay 20 'C:\Study\study.vek'
 capture "$main" windows-main-dialog.png
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -64,16 +65,61 @@ QSize DialogUnits::ToPixels(int width, int height) const {
 
 namespace {
 
-// Qt makes a radio button of a group a tab stop once it has had the focus, so that Tab comes back to the
-// group; in the templates no radio button is a tab stop, and Tab goes on to the next control that is.
-class ClickFocusRadioButton : public QRadioButton {
+// A radio button that behaves as in a dialog of the templates' platform: the checked button of each group is
+// its one tab stop, so that Tab reaches the group there; the arrow keys move the focus and the check to the
+// next or previous button of the group, round from the last to the first, as a click would.
+class GroupRadioButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
+    // Makes the checked button of the group its tab stop; the others take the focus from a click only.
+    static void FollowCheck(const QButtonGroup& group) {
+        for (QAbstractButton* button : group.buttons()) {
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+    }
+
 protected:
     void focusInEvent(QFocusEvent* event) override {
+        // Qt's own rule, applied here, makes the focused button the tab stop, checked or not.
         QRadioButton::focusInEvent(event);
-        setFocusPolicy(Qt::ClickFocus);
+        if (group() != nullptr) {
+            FollowCheck(*group());
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        int step = 0;
+        switch (event->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+                step = -1;
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+                step = 1;
+                break;
+            default:
+                QRadioButton::keyPressEvent(event);
+                return;
+        }
+        if (group() == nullptr) {
+            return;
+        }
+        const QList<QAbstractButton*> buttons = group()->buttons();
+        const auto count = buttons.size();
+        qsizetype at = buttons.indexOf(this);
+        for (qsizetype tried = 1; tried < count; ++tried) {
+            at = (at + step + count) % count;
+            QAbstractButton* next = buttons[at];
+            if (next->isEnabled() && next->isVisible()) {
+                next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                if (!next->isChecked()) {
+                    next->click();
+                }
+                return;
+            }
+        }
     }
 };
 
@@ -158,7 +204,7 @@ void BuildDialog(QDialog& dialog, const DialogResource& resource) {
                 widget = NewNumberBox(dialog, control.kind == ControlKind::ReadOnlyNumber);
                 break;
             case ControlKind::RadioButton: {
-                auto* radio = new ClickFocusRadioButton(ResourceText(control.text), &dialog);
+                auto* radio = new GroupRadioButton(ResourceText(control.text), &dialog);
                 radio->setAutoExclusive(false);  // the button group below makes them exclusive
                 radio->setFocusPolicy(Qt::ClickFocus);
                 if (radioGroup == nullptr) {
@@ -166,6 +212,9 @@ void BuildDialog(QDialog& dialog, const DialogResource& resource) {
                     radioGroup->setObjectName(ControlName(control.id));
                 }
                 radioGroup->addButton(radio, static_cast<int>(radioGroup->buttons().size()));
+                // Checked by the user or by the program, the button becomes the group's tab stop.
+                QObject::connect(radio, &QAbstractButton::toggled, radioGroup,
+                                 [group = radioGroup] { GroupRadioButton::FollowCheck(*group); });
                 widget = radio;
                 break;
             }

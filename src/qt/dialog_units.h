@@ -44,6 +44,8 @@ private:
 // rectangle, with the focus on the first tab stop. Controls are created in template order, which is also
 // their stacking and tab order. A control's id, unless it is kNoId, becomes its object name; so does the id
 // of a radio group's first button for the QButtonGroup of that group, whose buttons it numbers from 0.
+// The checked button of each radio group is the group's tab stop, and the arrow keys move the check within
+// the group.
 void BuildDialog(QDialog& dialog, const DialogResource& resource);
 
 }  // namespace tallyforge

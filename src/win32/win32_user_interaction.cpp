@@ -1,6 +1,7 @@
 #include "win32/win32_user_interaction.h"
 
 #include "files/windows_path.h"
+#include "win32/message_box.h"
 #include "win32/verify_params_dlg.h"
 
 namespace tallyforge {
@@ -17,7 +18,7 @@ Win32UserInteraction::Win32UserInteraction(std::u16string title) : caption(ToWid
 
 int Win32UserInteraction::Box(const std::u16string& text, UINT buttons) const {
     // The core has cut descriptions to their shown length already.
-    return ::MessageBoxW(HandleOf(owners.Current()), ToWide(text).c_str(), caption.c_str(), buttons | MB_ICONWARNING);
+    return ShowMessageBox(HandleOf(owners.Current()), ToWide(text), caption, buttons | MB_ICONWARNING);
 }
 
 void Win32UserInteraction::ShowMessage(const std::u16string& text) {

@@ -17,7 +17,7 @@
 
 namespace tallyforge::testing {
 
-enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down };
+enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down, Left, Right };
 
 class DialogDriver {
 public:
@@ -88,6 +88,10 @@ struct SeenBox {
     // Modal over the main dialog, or over the Verify Design Parameters dialog: owned by it and blocking it.
     bool overMainDialog = false;
     bool overVerifyDialog = false;
+    // The whole box inside the screen's work area; its text whole inside its control, as the control lays it
+    // out, and every control inside the box.
+    bool onScreen = false;
+    bool contentFits = false;
 };
 
 // A front end's user interaction, with its main dialog open as the owner of every box and dialog.

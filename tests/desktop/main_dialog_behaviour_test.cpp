@@ -71,39 +71,152 @@ TEST_F(MainDialogBehaviour, OpensWithDefaultOptionsEmptyPathsAndFocusOnBuild) {
     EXPECT_TRUE(dialog->IsOpen());
 }
 
-TEST_F(MainDialogBehaviour, TabVisitsTheTabStopsInTemplateOrder) {
-    const int expected[] = {kCancelId,     kDesignPathId,   kBrowseDesignId,  kRespondentPathId, kBrowseRespondentsId,
-                            kOutputPathId, kBrowseOutputId, kDelimiterListId, kBuildId};
-    for (const int id : expected) {
-        dialog->Press(0, Key::Tab);
-        EXPECT_EQ(dialog->FocusedId(), id);
+bool IsAnswerTypeRadio(int id) {
+    return id == kBestAndWorstId || id == kBestOnlyId;
+}
+
+// The checked button of each radio group is a tab stop at its place in the template, the others are not: Tab
+// and Shift+Tab run round every tab stop, through whichever buttons are checked.
+TEST_F(MainDialogBehaviour, TabAndShiftTabVisitTheTabStopsAndTheCheckedRadioButtonsInTemplateOrder) {
+    struct Case {
+        int answerType;
+        int answerCoding;
+    };
+    const Case cases[] = {{kBestAndWorstId, kAnswersAreAlternativesId},
+                          {kBestOnlyId, kAnswersAreItemIndicesId},
+                          {kBestOnlyId, kAnswersAreAlternativesId},
+                          {kBestAndWorstId, kAnswersAreItemIndicesId}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.answerType << " and " << c.answerCoding << " checked");
+        dialog->Click(c.answerType);
+        dialog->Click(c.answerCoding);
+        const std::vector<int> forward = {
+            kCancelId,    kDesignPathId,  kBrowseDesignId, kRespondentPathId, kBrowseRespondentsId,
+            c.answerType, c.answerCoding, kOutputPathId,   kBrowseOutputId,   kDelimiterListId,
+            kBuildId};
+        std::vector<int> visited;
+        dialog->Press(kBuildId, Key::Tab);
+        visited.push_back(dialog->FocusedId());
+        while (visited.size() < forward.size()) {
+            dialog->Press(0, Key::Tab);
+            visited.push_back(dialog->FocusedId());
+        }
+        EXPECT_EQ(visited, forward);
+
+        std::vector<int> backward(forward.rbegin() + 1, forward.rend());
+        backward.push_back(kBuildId);
+        visited.clear();
+        dialog->Press(kBuildId, Key::ShiftTab);
+        visited.push_back(dialog->FocusedId());
+        while (visited.size() < backward.size()) {
+            dialog->Press(0, Key::ShiftTab);
+            visited.push_back(dialog->FocusedId());
+        }
+        EXPECT_EQ(visited, backward);
     }
 }
 
-// A clicked radio button has the focus, yet no radio button is a tab stop, not even one that had the focus
-// before: Tab goes on to the output path box and Shift+Tab back to the respondent file's Browse.
-TEST_F(MainDialogBehaviour, TabFromAClickedRadioButtonSkipsTheRadioButtons) {
+// A clicked radio button has the focus and is checked; Tab and Shift+Tab go on from it to the neighbouring
+// tab stops, the other group's checked button among them, and never to a button that had the focus before and
+// is no longer checked.
+TEST_F(MainDialogBehaviour, TabFromAClickedRadioButtonReachesTheOtherGroupsCheckedButton) {
     const int radios[] = {kBestAndWorstId, kBestOnlyId, kAnswersAreAlternativesId, kAnswersAreItemIndicesId};
     for (const int before : radios) {
         for (const int clicked : radios) {
             for (const bool forward : {true, false}) {
                 SCOPED_TRACE(::testing::Message()
                              << before << " then " << clicked << (forward ? " Tab" : " Shift+Tab"));
+                dialog->Click(kBestOnlyId);
+                dialog->Click(kAnswersAreItemIndicesId);
                 dialog->Click(before);
                 dialog->Click(clicked);
                 ASSERT_EQ(dialog->FocusedId(), clicked);
+                // The checked button of each group: the last clicked in it.
+                int answerType = kBestOnlyId;
+                int answerCoding = kAnswersAreItemIndicesId;
+                for (const int id : {before, clicked}) {
+                    (IsAnswerTypeRadio(id) ? answerType : answerCoding) = id;
+                }
+                int expected = 0;
+                if (IsAnswerTypeRadio(clicked)) {
+                    expected = forward ? answerCoding : kBrowseRespondentsId;
+                } else {
+                    expected = forward ? kOutputPathId : answerType;
+                }
                 dialog->Press(0, forward ? Key::Tab : Key::ShiftTab);
-                EXPECT_EQ(dialog->FocusedId(), forward ? kOutputPathId : kBrowseRespondentsId);
+                EXPECT_EQ(dialog->FocusedId(), expected);
             }
         }
     }
-    // Tab from Build still visits the tab stops alone.
-    dialog->Press(kBuildId, Key::Tab);
-    EXPECT_EQ(dialog->FocusedId(), kCancelId);
-    for (const int id : {kDesignPathId, kBrowseDesignId, kRespondentPathId, kBrowseRespondentsId, kOutputPathId}) {
-        dialog->Press(0, Key::Tab);
-        EXPECT_EQ(dialog->FocusedId(), id);
+}
+
+// The arrow keys move the focus and the check to the next or previous button of the group, round from the
+// last to the first, and leave the other group alone; the hint follows the answer type as after a click.
+TEST_F(MainDialogBehaviour, ArrowKeysMoveTheCheckWithinItsGroupAndTheHintFollows) {
+    constexpr char16_t kBestAndWorstHint[] = u"resp#, design#, b1, w1, b2, w2,...bn, wn";
+    constexpr char16_t kBestOnlyHint[] = u"resp#, design#, b1, b2,...bn";
+    struct Case {
+        int from;
+        Key key;
+        int to;
+    };
+    const Case cases[] = {
+        {kBestAndWorstId, Key::Down, kBestOnlyId},
+        {kBestAndWorstId, Key::Right, kBestOnlyId},
+        {kBestAndWorstId, Key::Up, kBestOnlyId},
+        {kBestAndWorstId, Key::Left, kBestOnlyId},
+        {kBestOnlyId, Key::Down, kBestAndWorstId},
+        {kBestOnlyId, Key::Right, kBestAndWorstId},
+        {kBestOnlyId, Key::Up, kBestAndWorstId},
+        {kBestOnlyId, Key::Left, kBestAndWorstId},
+        {kAnswersAreAlternativesId, Key::Down, kAnswersAreItemIndicesId},
+        {kAnswersAreAlternativesId, Key::Left, kAnswersAreItemIndicesId},
+        {kAnswersAreItemIndicesId, Key::Down, kAnswersAreAlternativesId},
+        {kAnswersAreItemIndicesId, Key::Up, kAnswersAreAlternativesId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " key " << static_cast<int>(c.key));
+        // The other group's first button checked, the group's own as the case starts.
+        dialog->Click(IsAnswerTypeRadio(c.from) ? kAnswersAreAlternativesId : kBestAndWorstId);
+        dialog->Click(c.from);
+        const std::u16string hintBefore = dialog->Text(kFormatHintId);
+        dialog->Press(0, c.key);
+        EXPECT_EQ(dialog->FocusedId(), c.to);
+        EXPECT_TRUE(dialog->Checked(c.to));
+        EXPECT_FALSE(dialog->Checked(c.from));
+        if (IsAnswerTypeRadio(c.from)) {
+            EXPECT_TRUE(dialog->Checked(kAnswersAreAlternativesId));
+            EXPECT_EQ(dialog->Text(kFormatHintId), c.to == kBestOnlyId ? kBestOnlyHint : kBestAndWorstHint);
+        } else {
+            EXPECT_TRUE(dialog->Checked(kBestAndWorstId));
+            EXPECT_EQ(dialog->Text(kFormatHintId), hintBefore);
+        }
     }
+}
+
+// Every option reached and chosen with the keyboard alone, from the focus on Build as the dialog opens.
+TEST_F(MainDialogBehaviour, TheKeyboardAloneChoosesEveryOptionAndBuilds) {
+    RecordJobCalls();
+    for (int i = 0; i < 6; ++i) {  // Cancel, the two paths and their Browse buttons, the answer type
+        dialog->Press(0, Key::Tab);
+    }
+    ASSERT_EQ(dialog->FocusedId(), kBestAndWorstId);
+    dialog->Press(0, Key::Down);
+    EXPECT_EQ(dialog->Text(kFormatHintId), u"resp#, design#, b1, b2,...bn");
+    dialog->Press(0, Key::Tab);
+    ASSERT_EQ(dialog->FocusedId(), kAnswersAreAlternativesId);
+    dialog->Press(0, Key::Down);
+    for (int i = 0; i < 3; ++i) {  // the output path, its Browse button, the delimiter list
+        dialog->Press(0, Key::Tab);
+    }
+    ASSERT_EQ(dialog->FocusedId(), kDelimiterListId);
+    dialog->Press(0, Key::Down);
+    EXPECT_EQ(dialog->Text(kFormatHintId), u"resp#; design#; b1; b2;...bn");
+    dialog->Press(0, Key::Enter);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].answerType, AnswerType::BestOnly);
+    EXPECT_EQ(calls[0].answerCoding, AnswerCoding::ItemNumbers);
+    EXPECT_EQ(calls[0].delimiter, Delimiter::Semicolon);
 }
 
 TEST_F(MainDialogBehaviour, HintFollowsAnswerTypeAndDelimiterAtOnce) {

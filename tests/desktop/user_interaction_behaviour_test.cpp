@@ -89,6 +89,38 @@ TEST_F(UserInteractionBehaviour, BoxesAreWarningsWithTheirButtonsModalOverTheMai
     }
 }
 
+// A message that names a path of 400 characters with no space, far wider than the screen on one line, is
+// broken inside the path: the box stays on the screen and shows its whole text, which is still the text given.
+TEST_F(UserInteractionBehaviour, BoxesBreakALongPathToFitTheScreen) {
+    std::u16string path = u"C:\\Studies\\";
+    while (path.size() < 396) {
+        path += u"Wave2026Panel";
+    }
+    path.resize(396);
+    path += u".csv";
+    ASSERT_EQ(path.size(), 400u);
+    const std::u16string text = u"Access to " + path + u" was denied.";
+    struct Case {
+        const char* name;
+        std::function<void(UserInteraction&)> show;
+        BoxButton press;
+    };
+    const Case cases[] = {
+        {"report", [&](UserInteraction& ui) { ui.ShowMessage(text); }, BoxButton::Ok},
+        {"question", [&](UserInteraction& ui) { ui.AskYesNo(text); }, BoxButton::No},
+    };
+    for (const Case& box : cases) {
+        SCOPED_TRACE(box.name);
+        SeenBox seen;
+        driver->AnswerNextBox(box.press, seen);
+        box.show(Ui());
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ(seen.text, text);
+        EXPECT_TRUE(seen.onScreen);
+        EXPECT_TRUE(seen.contentFits);
+    }
+}
+
 TEST_F(UserInteractionBehaviour, ConfirmShowsTheVerifyDialogModalOverTheMainDialogAndReturnsItsNumber) {
     std::vector<std::u16string> shown;
     bool overMainDialog = false;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -44,6 +45,10 @@ Qt::Key QtKey(Key key) {
             return Qt::Key_Up;
         case Key::Down:
             return Qt::Key_Down;
+        case Key::Left:
+            return Qt::Key_Left;
+        case Key::Right:
+            return Qt::Key_Right;
     }
     return Qt::Key_unknown;
 }
@@ -192,6 +197,17 @@ QMessageBox::StandardButton StandardButton(BoxButton button) {
     return QMessageBox::Ok;
 }
 
+// Every control of the box inside it, and the text whole inside its label as the label lays it out.
+bool ContentFits(const QMessageBox& box) {
+    for (const QWidget* child : box.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !box.rect().contains(child->geometry())) {
+            return false;
+        }
+    }
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    return label != nullptr && label->heightForWidth(label->width()) <= label->height();
+}
+
 class QtUserInteractionDriver : public UserInteractionDriver {
 public:
     explicit QtUserInteractionDriver(const std::u16string& caption)
@@ -223,6 +239,9 @@ public:
             }
             seen.overMainDialog = box->isModal() && box->parentWidget() == &mainDialog;
             seen.overVerifyDialog = box->isModal() && qobject_cast<CVerifyParamsDlg*>(box->parentWidget()) != nullptr;
+            seen.onScreen =
+                box->screen() != nullptr && box->screen()->availableGeometry().contains(box->frameGeometry());
+            seen.contentFits = ContentFits(*box);
             QAbstractButton* button = box->button(StandardButton(press));
             if (button == nullptr) {
                 ADD_FAILURE() << "the box has no such button";

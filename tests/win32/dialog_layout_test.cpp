@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/encoding.h"
 #include "desktop/dialog_resources.h"
+#include "files/windows_path.h"
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
 #include "win32/converter_app.h"
@@ -138,6 +140,12 @@ std::string StyleProblem(ControlKind kind, LONG style, LONG exStyle) {
     return "unknown kind";
 }
 
+// The template's tab stops, and the checked button of each radio group, which the button control makes one:
+// the first of each group as the dialog opens.
+bool IsTabStopOnOpening(const ControlResource& control) {
+    return control.tabStop || (control.kind == ControlKind::RadioButton && control.startsGroup);
+}
+
 TEST_P(DialogLayoutTest, EachControlHasItsClassTextStylesAndId) {
     const std::vector<HWND> children = Children();
     ASSERT_EQ(children.size(), opened->resource.controls.size());
@@ -160,7 +168,7 @@ TEST_P(DialogLayoutTest, EachControlHasItsClassTextStylesAndId) {
         }
         const LONG style = StyleOf(child);
         EXPECT_EQ(StyleProblem(control.kind, style, ::GetWindowLongW(child, GWL_EXSTYLE)), "");
-        EXPECT_EQ((style & WS_TABSTOP) != 0, control.tabStop);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, IsTabStopOnOpening(control));
         if (i > 0) {
             EXPECT_EQ((style & WS_GROUP) != 0, control.startsGroup);
         }
@@ -200,7 +208,7 @@ TEST_P(DialogLayoutTest, EachControlIsWhereItsTemplatePutsIt) {
 TEST_P(DialogLayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
     std::vector<int> expected;
     for (const ControlResource& control : opened->resource.controls) {
-        if (control.tabStop) {
+        if (IsTabStopOnOpening(control)) {
             expected.push_back(control.id);
         }
     }
@@ -214,6 +222,71 @@ TEST_P(DialogLayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
     EXPECT_EQ(visited, expected);
     // The focus starts on the first of them, the default button.
     EXPECT_EQ(::GetFocus(), first);
+}
+
+// The size of a text in a control's font, as one line or broken at spaces into lines of the control's width.
+SIZE TextExtent(HWND control, const std::wstring& text, bool wrapped) {
+    const HDC dc = ::GetDC(control);
+    const HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    if (wrapped) {
+        RECT client{};
+        ::GetClientRect(control, &client);
+        RECT needed{0, 0, client.right, 0};
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        size = {needed.right, needed.bottom};
+    } else {
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    }
+    ::SelectObject(dc, font);
+    ::ReleaseDC(control, dc);
+    return size;
+}
+
+// Every label's text fits the rectangle its template gives it, in the font the dialog has: a wrapping label's
+// lines, broken at its width, within its height; a one-line label within its width; a radio button's text
+// beside its round button, which takes at least the width of a menu's check mark (SM_CXMENUCHECK).
+TEST_P(DialogLayoutTest, EveryLabelFitsItsControlInTheDialogFont) {
+    if (opened->resource.controls.data() == MainDialogResource().controls.data()) {
+        // The widest hint: best and worst answers, semicolons.
+        const HWND list = ::GetDlgItem(window, kDelimiterListId);
+        ::SendMessageW(list, CB_SETCURSEL, 1, 0);
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(kDelimiterListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ASSERT_EQ(WindowText(::GetDlgItem(window, kFormatHintId)), u"resp#; design#; b1; w1; b2; w2;...bn; wn");
+    }
+    const std::vector<HWND> children = Children();
+    ASSERT_EQ(children.size(), opened->resource.controls.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ControlResource& control = opened->resource.controls[i];
+        const HWND child = children[i];
+        const std::wstring text = ToWide(WindowText(child));
+        SCOPED_TRACE(::testing::Message() << "control " << i + 1 << " '" << ToUtf8(WindowText(child)) << "'");
+        RECT client{};
+        ::GetClientRect(child, &client);
+        switch (control.kind) {
+            case ControlKind::Label: {
+                const SIZE needed = TextExtent(child, text, true);
+                EXPECT_LE(needed.cx, client.right);
+                EXPECT_LE(needed.cy, client.bottom);
+                break;
+            }
+            case ControlKind::CentredLabel: {
+                const SIZE needed = TextExtent(child, text, false);
+                EXPECT_LE(needed.cx, client.right);
+                EXPECT_LE(needed.cy, client.bottom);
+                break;
+            }
+            case ControlKind::RadioButton: {
+                const SIZE needed = TextExtent(child, text, false);
+                EXPECT_LE(needed.cx + ::GetSystemMetrics(SM_CXMENUCHECK), client.right);
+                EXPECT_LE(needed.cy, client.bottom);
+                break;
+            }
+            default:
+                break;
+        }
+    }
 }
 
 TEST_P(DialogLayoutTest, FrameIsFixedWithTheTemplateSizeTitleAndFont) {

@@ -39,6 +39,10 @@ UINT VirtualKey(Key key) {
             return VK_UP;
         case Key::Down:
             return VK_DOWN;
+        case Key::Left:
+            return VK_LEFT;
+        case Key::Right:
+            return VK_RIGHT;
     }
     return 0;
 }
@@ -236,11 +240,57 @@ bool ModalOver(HWND window, HWND owner) {
     return owner != nullptr && ::GetWindow(window, GW_OWNER) == owner && !::IsWindowEnabled(owner);
 }
 
+RECT RectIn(HWND parent, HWND child) {
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The window within the work area of its screen.
+bool OnScreen(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    RECT frame{};
+    return ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) != 0 &&
+           ::GetWindowRect(window, &frame) != 0 && Inside(frame, monitor.rcWork);
+}
+
+// A static control's text within its client area, laid out as the control draws it: broken at spaces, and
+// inside a run too long for a line only with SS_EDITCONTROL.
+bool TextFits(HWND label) {
+    const LONG style = StyleOf(label);
+    UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+    format |= (style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0;
+    format |= (style & SS_EDITCONTROL) != 0 ? DT_EDITCONTROL : 0;
+    RECT client{};
+    ::GetClientRect(label, &client);
+    const std::wstring text = ToWide(WindowText(label));
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, client.right, 0};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, format);
+    ::SelectObject(dc, font);
+    ::ReleaseDC(label, dc);
+    return needed.right <= client.right && needed.bottom <= client.bottom;
+}
+
 SeenBox ReadBox(HWND box, HWND mainDialog) {
     SeenBox seen;
     seen.opened = true;
     seen.caption = WindowText(box);
+    seen.contentFits = true;
+    RECT client{};
+    ::GetClientRect(box, &client);
     for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::IsWindowVisible(child) && !Inside(RectIn(box, child), client)) {
+            seen.contentFits = false;
+        }
         if (ClassOf(child) != u"Static") {
             continue;
         }
@@ -249,8 +299,10 @@ SeenBox ReadBox(HWND box, HWND mainDialog) {
             seen.warningIcon = icon != nullptr && icon == ::LoadIconW(nullptr, IDI_WARNING);
         } else if (!WindowText(child).empty()) {
             seen.text = WindowText(child);
+            seen.contentFits = seen.contentFits && TextFits(child);
         }
     }
+    seen.onScreen = OnScreen(box);
     const std::pair<int, BoxButton> buttons[] = {{IDOK, BoxButton::Ok}, {IDYES, BoxButton::Yes}, {IDNO, BoxButton::No}};
     for (const auto& [id, button] : buttons) {
         const HWND item = ::GetDlgItem(box, id);
