@@ -1,8 +1,8 @@
 #pragma once
 
 // Windows' message box, kept on the screen: a text with a run of characters wider than the screen (a long
-// path) is broken inside the run, where the box would otherwise grow past the screen's edges. The text the box
-// holds, and copies with Ctrl+C, is the text given.
+// path) is broken inside the run, where the box would otherwise grow past the screen's edges. Only the drawing
+// is broken: the text the box holds is the text given.
 
 #include <windows.h>
 
