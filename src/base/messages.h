@@ -285,6 +285,8 @@ inline constexpr std::u16string_view kDesignTooLarge =
     u"are made.";
 inline constexpr std::u16string_view kDesignListingIsOutput =
     u"The listing and the design file must be two different files.";
+inline constexpr std::u16string_view kDesignListingIsLabels =
+    u"The listing and the labels file beside the design (%s) must be two different files.";
 inline constexpr std::u16string_view kDesignFewShowings =
     u"With %d sets of %d, each of the %d items is shown fewer than three times per respondent.  %d sets would "
     u"do.";
