@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times tallyforge-cli on the standard workload against copying a file of its output's size.
 
-Usage: bench/run_benchmark.py [--build build-bench] [--runs 7] [--workload-script PATH] [--scaling]
+Usage: bench/run_benchmark.py [--build build-bench] [--runs 7] [--workload-script PATH] [--scaling] [--design]
 
 Prints, from one run: the median conversion time, the median copy time and their ratio (target: at most 3),
 the peak resident memory of a conversion (target: under 64 MB), the median time of `check` on the same files
@@ -11,6 +11,8 @@ median time of `scores` against the conversion's (target: at most 2), also with 
 per-respondent counts (target: at most 2), that of `export` per byte written
 against the conversion's (target: at most 1), the peak memory of both (target: under 64 MB), and
 with --scaling the time per respondent for 2,000, 20,000 and 200,000 respondents (it should stay flat).
+With --design, instead, `design` at the standard size (30 items, 5 per set, 12 sets, 300 versions) and a large
+one (100/6/25, 1,000 versions): CPU time, peak memory and the pair range it reached (target: seconds).
 
 It times the command line of the bench preset's build: cmake --preset bench && cmake --build --preset bench
 """
@@ -66,16 +68,37 @@ def peak_memory_kib(command, check=True):
     return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
 
 
+def design_figures(cli, folder, runs):
+    """CPU time (user + system), peak memory and the report's line of `design` per size, medians of runs."""
+    for name, size in (("standard", ["30", "5", "12", "300"]), ("large", ["100", "6", "25", "1000"])):
+        cpu, memory, pairs = [], [], ""
+        for _ in range(runs):
+            command = [cli, "design", "--items", size[0], "--per-set", size[1], "--sets", size[2],
+                       "--versions", size[3], "--output", os.path.join(folder, "design.csv")]
+            result = subprocess.run(["/usr/bin/time", "-v", *command], check=True, capture_output=True, text=True)
+            cpu.append(sum(float(re.search(rf"{kind} time \(seconds\): ([0-9.]+)", result.stderr).group(1))
+                           for kind in ("User", "System")))
+            memory.append(int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1)))
+            pairs = re.search(r"over all versions: .*?(pairs [^;]*)", result.stderr).group(1)
+        print(f"design {name} ({'/'.join(size[:3])} x {size[3]}): median {statistics.median(cpu):.2f} s CPU, "
+              f"peak resident memory {statistics.median(memory) / 1024:.1f} MiB, {pairs} (target: seconds)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--workload-script", default=os.path.join(ROOT, "..", "shared", "bench", "make_workload.py"))
     parser.add_argument("--scaling", action="store_true")
+    parser.add_argument("--design", action="store_true")
     args = parser.parse_args()
     cli = os.path.join(args.build, "bin", "tallyforge-cli")
     if not os.path.exists(cli):
         sys.exit(f"no {cli}; build it with: cmake --preset bench && cmake --build --preset bench")
+    if args.design:
+        with tempfile.TemporaryDirectory(prefix="tallyforge-bench-") as folder:
+            design_figures(cli, folder, min(args.runs, 3))
+        return
     if not os.path.exists(args.workload_script):
         sys.exit(f"no workload generator at {args.workload_script}; pass --workload-script")
 

@@ -285,6 +285,8 @@ inline constexpr std::u16string_view kDesignTooLarge =
     u"are made.";
 inline constexpr std::u16string_view kDesignListingIsOutput =
     u"The listing and the design file must be two different files.";
+inline constexpr std::u16string_view kDesignListingIsLabels =
+    u"The listing and the labels file beside the design (%s) must be two different files.";
 inline constexpr std::u16string_view kDesignFewShowings =
     u"With %d sets of %d, each of the %d items is shown fewer than three times per respondent.  %d sets would "
     u"do.";
@@ -311,5 +313,8 @@ inline constexpr std::u16string_view kBibdTooFewSets = u"it would need at least 
 inline constexpr std::u16string_view kBibdAllItems = u"every set would show all the items.";
 inline constexpr std::u16string_view kBibdNotSquare =
     u"with an even number of items and as many sets, %d must be a square.";
+inline constexpr std::u16string_view kBibdNoWholeSolution =
+    u"with an odd number of items and as many sets, x^2 = %d y^2 %s %d z^2 would need a solution in whole numbers "
+    u"other than 0, 0, 0, and it has none.";
 
 }  // namespace tallyforge::messages

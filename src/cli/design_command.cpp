@@ -55,6 +55,11 @@ int MakeDesign(const DesignOptions& options, const CliStreams& streams) {
         streams.err << ToUtf8(messages::kDesignListingIsOutput) << '\n';
         return kExitUsage;
     }
+    const std::string labelsPath = options.labels.empty() ? std::string() : LabelsPathBeside(options.output);
+    if (!labelsPath.empty() && options.listing == labelsPath) {
+        streams.err << ToUtf8(FormatText(messages::kDesignListingIsLabels, {FromUtf8(labelsPath)})) << '\n';
+        return kExitUsage;
+    }
     if (const std::optional<std::u16string> problem = DesignRequestProblem(request)) {
         streams.err << ToUtf8(*problem) << '\n';
         return kExitUsage;
@@ -76,6 +81,9 @@ int MakeDesign(const DesignOptions& options, const CliStreams& streams) {
     }
     if (!options.listing.empty() &&
         !WriteResultFile(ui, WritingTo(options.listing), DesignListingText(made.design, labels))) {
+        return kExitFailed;
+    }
+    if (!labelsPath.empty() && !WriteResultFile(ui, WritingTo(labelsPath), ItemLabelsText(labels, request.items))) {
         return kExitFailed;
     }
     const DesignBalance balance = MeasureBalance(made.design);
@@ -119,17 +127,15 @@ Command AddDesignCommand(CLI::App& program, const CliStreams& streams) {
         ->required()
         ->check(NonEmptyPath())
         ->type_name("PATH");
-    CLI::Option* listing =
-        design
-            ->add_option("--listing", options->listing, "also write, per version and set, the items a respondent sees")
-            ->check(NonEmptyPath())
-            ->type_name("PATH");
+    design->add_option("--listing", options->listing, "also write, per version and set, the items a respondent sees")
+        ->check(NonEmptyPath())
+        ->type_name("PATH");
     design
         ->add_option("--labels", options->labels,
-                     "UTF-8 file of item labels (as for check and scores), shown in the listing beside\n"
+                     "UTF-8 file of item labels (as for check and scores): written beside the design as\n"
+                     "item,label rows (design.csv gives design.labels.csv), and shown in the listing beside\n"
                      "the item numbers")
         ->check(NonEmptyPath())
-        ->needs(listing)
         ->type_name("PATH");
     design->footer("Exit status: 0 written, 1 not written (the reason is on standard error), 2 usage error.");
     return {design, [options, &streams] { return MakeDesign(*options, streams); }};

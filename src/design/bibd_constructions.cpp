@@ -342,6 +342,81 @@ Blocks KnownBibdDirect(std::int32_t n, std::int32_t k, std::int32_t sets) {
     return {};
 }
 
+// ---- Whole-number solutions of x^2 = a y^2 + c z^2 ----
+
+// a^e mod m.
+std::int64_t PowerMod(std::int64_t a, std::int64_t e, std::int64_t m) {
+    std::int64_t result = 1 % m;
+    a %= m;
+    while (e > 0) {
+        if (e % 2 == 1) {
+            result = result * a % m;
+        }
+        a = a * a % m;
+        e /= 2;
+    }
+    return result;
+}
+
+// (u/p) for an odd prime p that does not divide u, by Euler's criterion.
+std::int32_t Legendre(std::int64_t u, std::int64_t p) {
+    return PowerMod((u % p + p) % p, (p - 1) / 2, p) == 1 ? 1 : -1;
+}
+
+// The Hilbert symbol (a, c)_p at an odd prime p: 1 when x^2 = a y^2 + c z^2 has a solution other than 0, 0, 0
+// in the p-adic numbers.
+std::int32_t HilbertSymbol(std::int64_t a, std::int64_t c, std::int64_t p) {
+    std::int64_t alpha = 0;
+    std::int64_t beta = 0;
+    while (a % p == 0) {
+        a /= p;
+        ++alpha;
+    }
+    while (c % p == 0) {
+        c /= p;
+        ++beta;
+    }
+    std::int32_t symbol = (alpha * beta * ((p - 1) / 2)) % 2 == 0 ? 1 : -1;
+    if (beta % 2 == 1) {
+        symbol *= Legendre(a, p);
+    }
+    if (alpha % 2 == 1) {
+        symbol *= Legendre(c, p);
+    }
+    return symbol;
+}
+
+// Whether x^2 = a y^2 + c z^2 (a, c non-zero) has a solution in whole numbers other than 0, 0, 0: by Hasse and
+// Minkowski, whether it has one in the reals and in the p-adic numbers for every prime p. Only the primes
+// dividing a or c can fail; and since the symbols' product over all places is 1, the reals and the odd primes
+// settle the prime 2.
+bool HasWholeSolution(std::int64_t a, std::int64_t c) {
+    if (a < 0 && c < 0) {
+        return false;
+    }
+    for (const std::int64_t value : {a, c}) {
+        std::int64_t rest = value < 0 ? -value : value;
+        while (rest % 2 == 0) {
+            rest /= 2;
+        }
+        for (std::int64_t p = 3; rest > 1; p += 2) {
+            if (p * p > rest) {
+                p = rest;
+            }
+            if (rest % p != 0) {
+                continue;
+            }
+            while (rest % p == 0) {
+                rest /= p;
+            }
+            if (HilbertSymbol(a, c, p) != 1) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::u16string> BibdImpossibility(std::int32_t n, std::int32_t k, std::int64_t b) {
@@ -356,13 +431,19 @@ std::optional<std::u16string> BibdImpossibility(std::int32_t n, std::int32_t k, 
     if (k < n && b < n) {
         return FormatText(messages::kBibdTooFewSets, {n});
     }
-    if (b == n && n % 2 == 0) {
-        // Schutzenberger: a symmetric design with an even number of points has k - lambda a square.
+    if (b == n && k < n) {
+        // Bruck, Ryser and Chowla: a symmetric design with an even number of points has k - lambda a square; with
+        // an odd number, x^2 = (k - lambda) y^2 + (-1)^((n-1)/2) lambda z^2 has a solution other than 0, 0, 0.
         const std::int64_t lambda = r * (k - 1) / (n - 1);
         const std::int64_t order = k - lambda;
-        const auto root = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(order))));
-        if (root * root != order) {
-            return FormatText(messages::kBibdNotSquare, {order});
+        if (n % 2 == 0) {
+            const auto root = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(order))));
+            if (root * root != order) {
+                return FormatText(messages::kBibdNotSquare, {order});
+            }
+        } else if (const bool minus = (n - 1) / 2 % 2 == 1; !HasWholeSolution(order, minus ? -lambda : lambda)) {
+            return FormatText(messages::kBibdNoWholeSolution,
+                              {order, std::u16string_view(minus ? u"-" : u"+"), lambda});
         }
     }
     return std::nullopt;

@@ -183,8 +183,6 @@ public:
     }
 
     Blocks Make();
-    // Swaps once more in a version made earlier, now that all versions' pairs are counted.
-    void Polish(Blocks& sets);
 
 private:
     // A version's own balance comes first: a respondent sees only it.
@@ -411,25 +409,311 @@ void VersionSearch::Connect(Blocks& sets) {
     }
 }
 
-void VersionSearch::Polish(Blocks& sets) {
-    for (const auto& set : sets) {
-        for (std::size_t a = 0; a < set.size(); ++a) {
-            for (std::size_t b = 0; b < a; ++b) {
-                version.Change(set[a], set[b], 1);
-            }
-        }
-    }
-    Improve(sets);
-    Connect(sets);
-    version.ClearSets(sets);
-}
-
 Blocks VersionSearch::Make() {
     Blocks sets = Fill(Copies());
     Improve(sets);
     Connect(sets);
     version.ClearSets(sets);
     return sets;
+}
+
+// ---- Pairs over all versions ----
+
+// The work of the final pass (pair counts looked at): so much per item place, and a few seconds at most
+// whatever the size.
+inline constexpr std::int64_t kBalanceWorkPerPlace = 150000;
+inline constexpr std::int64_t kBalanceWork = 2500000000;
+
+// How far a count lies outside lo..hi, squared: the cost the final pass lowers. Counts inside cost nothing, so
+// that moves among them are free and the search can wander to the ones that mend a count outside.
+struct Band {
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    // The change in cost of one more (by = 1) or one fewer (by = -1) at count c.
+    std::int64_t Step(std::int64_t c, std::int32_t by) const {
+        if (by > 0) {
+            return c >= hi ? 2 * (c - hi) + 1 : c < lo ? -(2 * (lo - c) - 1) : 0;
+        }
+        return c <= lo ? 2 * (lo - c) + 1 : c > hi ? -(2 * (c - hi) - 1) : 0;
+    }
+    static Band Of(std::int64_t total, std::int64_t cells) {
+        return {total / cells, total / cells + (total % cells != 0 ? 1 : 0)};
+    }
+};
+
+// Swaps of two items between two sets of a version that bring every pair's count over all versions within 1,
+// each version's own pair counts staying as even as they are, its one-way counts unchanged and its items still
+// linked. A swap that mends nothing may still be taken now and then, to leave a state no single swap mends.
+class PairBalancer {
+public:
+    PairBalancer(const DesignRequest& req, std::vector<Blocks>& all, PairCounts& counts, Random& rng)
+        : request(req), versions(all), overall(counts), version(req.items), random(rng) {
+        const std::int64_t cells = static_cast<std::int64_t>(req.items) * (req.items - 1) / 2;
+        const std::int64_t perVersion = static_cast<std::int64_t>(req.sets) * req.perSet * (req.perSet - 1) / 2;
+        overallBand = Band::Of(perVersion * req.versions, cells);
+        versionBand = Band::Of(perVersion, cells);
+    }
+
+    // Stops when all pairs are within 1, or after about `work` pair count changes.
+    void Run(std::int64_t work);
+
+private:
+    // When no swap at hand keeps the cost, one in so many that raise it by the least step is taken: enough to
+    // leave a state no single swap mends, seldom enough not to undo what was mended.
+    static constexpr std::int64_t kUphill = 400;
+    // Weighs a change of the version's own cost above any change of the overall one.
+    static constexpr std::int64_t kVersionFirst = std::int64_t{1} << 32;
+    struct Delta {
+        std::int64_t overall = 0;
+        std::int64_t version = 0;
+    };
+    Delta ChangePair(std::int32_t a, std::int32_t b, std::int32_t by) {
+        const Delta delta{overallBand.Step(overall.At(a, b), by), versionBand.Step(version.At(a, b), by)};
+        overall.Change(a, b, by);
+        version.Change(a, b, by);
+        return delta;
+    }
+    // Puts `item` at `place` of the set; the change in cost.
+    Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item) {
+        Delta delta;
+        const std::int32_t old = set[place];
+        for (std::size_t p = 0; p < set.size(); ++p) {
+            if (p != place) {
+                const Delta out = ChangePair(old, set[p], -1);
+                const Delta in = ChangePair(item, set[p], 1);
+                delta.overall += out.overall + in.overall;
+                delta.version += out.version + in.version;
+            }
+        }
+        set[place] = item;
+        return delta;
+    }
+    Delta Swap(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb) {
+        const std::int32_t x = sets[a][pa];
+        const Delta first = Replace(sets[a], pa, sets[b][pb]);
+        const Delta second = Replace(sets[b], pb, x);
+        evaluations += 8 * (request.perSet - 1);
+        return {first.overall + second.overall, first.version + second.version};
+    }
+    static bool Holds(const std::vector<std::int32_t>& set, std::int32_t item) {
+        return std::find(set.begin(), set.end(), item) != set.end();
+    }
+    bool Linked(const Blocks& sets);
+    // Weighs the swap of the items at (a, pa) and (b, pb) among the candidates of one mend.
+    void Consider(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb);
+    // Takes the best candidate if it lowers or keeps the cost, seldom one that raises it.
+    void Commit(Blocks& sets, bool linked);
+    void Sweep(Blocks& sets);
+
+    const DesignRequest& request;
+    std::vector<Blocks>& versions;
+    PairCounts& overall;
+    PairCounts version;
+    Random& random;
+    Band overallBand;
+    Band versionBand;
+    std::int64_t evaluations = 0;
+    // Whether the version's own pair counts are all within their band (pairs it never shows aside, which only
+    // a version showing every pair more than once could push below it).
+    bool versionEven = false;
+    std::int64_t unevenVersions = 0;  // of the last round
+    std::vector<std::int32_t> parent;
+    std::int64_t bestDelta = 0;
+    std::vector<std::array<std::size_t, 4>> best;
+};
+
+bool PairBalancer::Linked(const Blocks& sets) {
+    parent.resize(static_cast<std::size_t>(request.items));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](std::int32_t x) {
+        while (parent[static_cast<std::size_t>(x)] != x) {
+            x = parent[static_cast<std::size_t>(x)] =
+                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+        }
+        return x;
+    };
+    std::int32_t joined = 0;
+    for (const auto& set : sets) {
+        for (std::size_t p = 1; p < set.size(); ++p) {
+            const std::int32_t a = find(set[0]);
+            const std::int32_t b = find(set[p]);
+            if (a != b) {
+                parent[static_cast<std::size_t>(a)] = b;
+                ++joined;
+            }
+        }
+    }
+    return joined == request.items - 1;
+}
+
+void PairBalancer::Consider(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb) {
+    const std::vector<std::int32_t>& setA = sets[a];
+    const std::vector<std::int32_t>& setB = sets[b];
+    const std::int32_t x = setA[pa];
+    const std::int32_t y = setB[pb];
+    if (a == b || Holds(setA, y) || Holds(setB, x)) {
+        return;
+    }
+    // x leaves a for b and y the other way. An item w that both sets show keeps its pairs with x and y; every
+    // other pair changed is changed once, so the counts as they stand give the change in cost. The pairs gained
+    // first: in a version whose own counts are even, the first that would pass its band ends the weighing.
+    Delta delta;
+    auto change = [&](std::int32_t u, std::int32_t w, std::int32_t by) {
+        evaluations += 4;
+        delta.overall += overallBand.Step(overall.At(u, w), by);
+        const std::int64_t step = versionBand.Step(version.At(u, w), by);
+        delta.version += step;
+        return step <= 0 || !versionEven;
+    };
+    evaluations += 2 * request.perSet * request.perSet;
+    for (const std::int32_t w : setA) {
+        if (w != x && !Holds(setB, w) && !change(y, w, 1)) {
+            return;
+        }
+    }
+    for (const std::int32_t w : setB) {
+        if (w != y && !Holds(setA, w) && !change(x, w, 1)) {
+            return;
+        }
+    }
+    for (const std::int32_t w : setA) {
+        if (w != x && !Holds(setB, w) && !change(x, w, -1)) {
+            return;
+        }
+    }
+    for (const std::int32_t w : setB) {
+        if (w != y && !Holds(setA, w) && !change(y, w, -1)) {
+            return;
+        }
+    }
+    if (delta.version > 0) {
+        return;
+    }
+    // The version's own balance first: a respondent sees only it. Its change is never above 0 here, so a
+    // positive key is a rise in the overall cost alone.
+    const std::int64_t key = delta.version * kVersionFirst + delta.overall;
+    if (best.empty() || key < bestDelta) {
+        best.assign(1, {a, pa, b, pb});
+        bestDelta = key;
+    } else if (key == bestDelta) {
+        best.push_back({a, pa, b, pb});
+    }
+}
+
+void PairBalancer::Commit(Blocks& sets, bool linked) {
+    if (best.empty() || (bestDelta > 0 && (bestDelta > 1 || random.Below(kUphill) != 0))) {
+        best.clear();
+        return;
+    }
+    const auto [a, pa, b, pb] = best[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(best.size())))];
+    best.clear();
+    Swap(sets, a, pa, b, pb);
+    if (linked && !Linked(sets)) {
+        Swap(sets, a, pa, b, pb);
+    }
+}
+
+void PairBalancer::Sweep(Blocks& sets) {
+    for (const auto& set : sets) {
+        for (std::size_t p = 0; p < set.size(); ++p) {
+            for (std::size_t q = 0; q < p; ++q) {
+                version.Change(set[p], set[q], 1);
+            }
+        }
+    }
+    const bool linked = Linked(sets);
+    versionEven = true;
+    if (versionBand.lo > 0) {
+        // Every pair is due at least once, so pairs the version never shows count as well.
+        for (std::int32_t x = 0; x < request.items; ++x) {
+            for (std::int32_t y = 0; y < x; ++y) {
+                const std::int32_t c = version.At(x, y);
+                versionEven = versionEven && c >= versionBand.lo && c <= versionBand.hi;
+            }
+        }
+    } else {
+        for (const auto& set : sets) {
+            for (std::size_t p = 0; p < set.size(); ++p) {
+                for (std::size_t q = 0; q < p; ++q) {
+                    versionEven = versionEven && version.At(set[p], set[q]) <= versionBand.hi;
+                }
+            }
+        }
+    }
+    unevenVersions += versionEven ? 0 : 1;
+    const std::size_t width = static_cast<std::size_t>(request.perSet);
+    // Pairs shown too often: one of the two leaves the set.
+    for (std::size_t a = 0; a < sets.size(); ++a) {
+        for (std::size_t p = 0; p < width; ++p) {
+            for (std::size_t q = 0; q < p; ++q) {
+                if (overall.At(sets[a][p], sets[a][q]) <= overallBand.hi &&
+                    version.At(sets[a][p], sets[a][q]) <= versionBand.hi) {
+                    continue;
+                }
+                for (std::size_t b = 0; b < sets.size(); ++b) {
+                    for (std::size_t pb = 0; pb < width; ++pb) {
+                        Consider(sets, a, p, b, pb);
+                        Consider(sets, a, q, b, pb);
+                    }
+                }
+                Commit(sets, linked);
+            }
+        }
+    }
+    // Pairs shown too seldom: one joins the other's set in place of a third item.
+    for (std::size_t b = 0; b < sets.size(); ++b) {
+        for (std::size_t px = 0; px < width; ++px) {
+            evaluations += request.items;
+            for (std::int32_t u = 0; u < request.items; ++u) {
+                const std::int32_t x = sets[b][px];
+                if (u == x || Holds(sets[b], u) ||
+                    (overall.At(x, u) >= overallBand.lo && version.At(x, u) >= versionBand.lo)) {
+                    continue;
+                }
+                for (std::size_t a = 0; a < sets.size(); ++a) {
+                    for (std::size_t pu = 0; pu < width; ++pu) {
+                        if (sets[a][pu] != u) {
+                            continue;
+                        }
+                        for (std::size_t pz = 0; pz < width; ++pz) {
+                            if (pz != px) {
+                                Consider(sets, b, pz, a, pu);
+                            }
+                        }
+                    }
+                }
+                Commit(sets, linked);
+            }
+        }
+    }
+    version.ClearSets(sets);
+}
+
+void PairBalancer::Run(std::int64_t work) {
+    const std::int32_t n = request.items;
+    std::vector<std::size_t> order(versions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    unevenVersions = 1;  // not yet known
+    while (evaluations < work) {
+        std::int64_t outside = unevenVersions;
+        for (std::int32_t a = 0; a < n; ++a) {
+            for (std::int32_t b = 0; b < a; ++b) {
+                const std::int32_t c = overall.At(a, b);
+                outside += c < overallBand.lo || c > overallBand.hi ? 1 : 0;
+            }
+        }
+        if (outside == 0) {
+            return;
+        }
+        random.Shuffle(order);
+        unevenVersions = 0;
+        for (const std::size_t v : order) {
+            Sweep(versions[v]);
+            if (evaluations >= work) {
+                return;
+            }
+        }
+    }
 }
 
 // A copy of a BIBD under a random naming of its items, its sets in random order.
@@ -609,9 +893,8 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
         }
     }
     if (bibd.empty() && request.versions > 1) {
-        for (Blocks& sets : versions) {
-            search.Polish(sets);
-        }
+        PairBalancer(request, versions, overall, random)
+            .Run(std::min(kBalanceWork, kBalanceWorkPerPlace * request.versions * s * k));
     }
     for (Blocks& sets : versions) {
         ArrangePositions(sets, n, k);

@@ -1,6 +1,9 @@
 #include "design/design_writer.h"
 
+#include <string_view>
+
 #include "base/encoding.h"
+#include "text/csv_line.h"
 
 namespace tallyforge {
 
@@ -64,6 +67,25 @@ std::string DesignListingText(const Design& design, const ItemLabels& labels) {
         }
     }
     return text;
+}
+
+std::string ItemLabelsText(const ItemLabels& labels, std::int32_t items) {
+    std::string text = "item,label\n";
+    for (std::int32_t item = 1; item <= items; ++item) {
+        const std::string_view label = labels.GetLabel(item);
+        if (!label.empty()) {
+            text += std::to_string(item) + ',' + CsvField(label) + '\n';
+        }
+    }
+    return text;
+}
+
+std::string LabelsPathBeside(const std::string& designPath) {
+    const std::size_t slash = designPath.find_last_of("/\\");
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = designPath.rfind('.');
+    const bool extension = dot != std::string::npos && dot > name;
+    return (extension ? designPath.substr(0, dot) : designPath) + ".labels.csv";
 }
 
 }  // namespace tallyforge

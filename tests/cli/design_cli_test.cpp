@@ -165,7 +165,7 @@ TEST(DesignCli, VersionOneFormatListingAndSeed) {
     EXPECT_EQ(Bytes(a), Bytes(b));
 }
 
-TEST(DesignCli, LabelsGoIntoTheListing) {
+TEST(DesignCli, LabelsGoIntoTheListingAndAFileBesideTheDesign) {
     const TempDir dir;
     const std::string labels = dir.Path() + "/labels.csv";
     dir.Write("labels.csv", "item,label\n1,Free delivery\n3,\"Gift wrap, free\"\n");
@@ -185,15 +185,33 @@ TEST(DesignCli, LabelsGoIntoTheListing) {
         EXPECT_EQ(count, 3u) << label;
     }
     EXPECT_EQ(list.find("2 (\""), std::string::npos);
+    // Beside the design, as rows that check and scores read back, the labelled items only.
+    const std::string written = dir.Path() + "/design.labels.csv";
+    EXPECT_EQ(Bytes(written), "item,label\n1,Free delivery\n3,\"Gift wrap, free\"\n");
+    const CliRun check = RunTool({"check", "--design", design, "--labels", written});
+    EXPECT_EQ(check.status, 0) << check.err;
 
-    // Labels need the listing; a label for an item beyond N stops the run before anything is written.
-    EXPECT_EQ(Design(dir.Path() + "/other.csv", size).status, kExitUsage);
+    // Without the listing too; a name without an extension gets one; no labels file without --labels.
+    ASSERT_EQ(Design(dir.Path() + "/other", size).status, kExitWritten);
+    EXPECT_EQ(Bytes(dir.Path() + "/other.labels.csv"), Bytes(written));
+    ASSERT_EQ(Design(dir.Path() + "/plain.csv", {"--items", "7", "--per-set", "3", "--sets", "7"}).status,
+              kExitWritten);
+    EXPECT_FALSE(std::filesystem::exists(NativePath(FromUtf8(dir.Path() + "/plain.labels.csv"))));
+    // The listing may not take the labels file's name.
+    const CliRun clash =
+        Design(design, {"--items", "7", "--per-set", "3", "--sets", "7", "--labels", labels, "--listing", written});
+    EXPECT_EQ(clash.status, kExitUsage);
+    EXPECT_NE(clash.err.find("design.labels.csv) must be two different files."), std::string::npos) << clash.err;
+
+    // A label for an item beyond N stops the run before anything is written.
     dir.Write("labels.csv", "1,One\n8,Eight\n");
     std::filesystem::remove(NativePath(FromUtf8(design)));
+    std::filesystem::remove(NativePath(FromUtf8(written)));
     const CliRun refused = Design(design, withListing);
     EXPECT_EQ(refused.status, kExitFailed);
     EXPECT_NE(refused.err, "");
     EXPECT_FALSE(std::filesystem::exists(NativePath(FromUtf8(design))));
+    EXPECT_FALSE(std::filesystem::exists(NativePath(FromUtf8(written))));
 }
 
 // A respondent answers best and worst by the logit with utility u_i = i / 2 for item i (Gumbel noise from a

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "design/design_loader.h"
+#include "design/design_writer.h"
+#include "support/design_text.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 
@@ -106,6 +110,104 @@ TEST(DesignBalance, VersionsAreMeasuredAloneAndTogether) {
     EXPECT_EQ(balance.overall.pairs->min, 0);
     EXPECT_NEAR(*balance.overall.dEfficiency, std::cbrt(0.25) / (2.0 / 3), 1e-9);
     EXPECT_NEAR(*balance.perVersion[0].counts.dEfficiency, 0.0, 1e-12);
+}
+
+TEST(DesignBalance, VersionsWithoutSetsCostNoPositions) {
+    // The two halves of four items, then 800 versions that claim a million items per set but show none. The
+    // positions are those of the sets shown: two, as in the two halves alone (8 cells: mean 1/2, sd 1/2), not
+    // a million per item for every one of the 801 groups.
+    std::string text = "1 2 2 4 0\n1 2\n3 4\n";
+    for (int v = 2; v <= 801; ++v) {
+        text += std::to_string(v) + " 0 1000000 4 0\n";
+    }
+    const DesignBalance balance = MeasureBalance(Loaded(text));
+    ASSERT_EQ(balance.perVersion.size(), 801u);
+    ASSERT_TRUE(balance.overall.positions);
+    EXPECT_EQ(balance.overall.positions->min, 0);
+    EXPECT_EQ(balance.overall.positions->max, 1);
+    EXPECT_DOUBLE_EQ(balance.overall.positions->mean, 0.5);
+    EXPECT_DOUBLE_EQ(balance.overall.positions->sd, 0.5);
+    ASSERT_TRUE(balance.perVersion[800].counts.positions);
+    EXPECT_EQ(balance.perVersion[800].counts.positions->max, 0);
+}
+
+// The pair counts of a group of sets as the test counts them: min, max, mean, sd over all pairs of 1..n.
+CountSpread PairSpread(const std::vector<testing::DesignSets>& groups, int n) {
+    std::vector<long long> counts(static_cast<std::size_t>(n * n), 0);
+    for (const auto& sets : groups) {
+        for (const auto& set : sets) {
+            for (std::size_t a = 0; a < set.size(); ++a) {
+                for (std::size_t b = a + 1; b < set.size(); ++b) {
+                    ++counts[static_cast<std::size_t>((std::min(set[a], set[b]) - 1) * n + std::max(set[a], set[b]) -
+                                                      1)];
+                }
+            }
+        }
+    }
+    CountSpread spread{1LL << 40, 0, 0, 0};
+    double sum = 0;
+    double squares = 0;
+    const double cells = n * (n - 1) / 2.0;
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            const long long c = counts[static_cast<std::size_t>(a * n + b)];
+            spread.min = std::min<std::int64_t>(spread.min, c);
+            spread.max = std::max<std::int64_t>(spread.max, c);
+            sum += static_cast<double>(c);
+            squares += static_cast<double>(c) * static_cast<double>(c);
+        }
+    }
+    spread.mean = sum / cells;
+    spread.sd = std::sqrt(squares / cells - spread.mean * spread.mean);
+    return spread;
+}
+
+TEST(DesignBalance, PairsCountedByKeyAndInAMatrixAgreeWithAReadingApart) {
+    // Two versions of sets of 100 of 200 items, each window of the items' circle: each version shows fewer
+    // pairs than the key limit (counted by key), both together more (counted in a matrix).
+    constexpr int n = 200;
+    constexpr int k = 100;
+    Design design;
+    for (int v = 1; v <= 2; ++v) {
+        const int sets = v == 1 ? 506 : 505;
+        DesignVersion version;
+        version.SetNumber(v);
+        version.SetItemsPerSet(k);
+        version.SetNumItems(n);
+        version.SetNumSets(sets);
+        for (int i = 0; i < sets; ++i) {
+            for (int p = 0; p < k; ++p) {
+                version.GetSet(i).ItemAt(p) = (i * 37 + v * 11 + p) % n + 1;
+            }
+        }
+        design.AddVersion(std::move(version));
+    }
+    const std::int64_t perSet = k * (k - 1) / 2;
+    ASSERT_LE(506 * perSet, kBalancePairLimit);
+    ASSERT_GT(1011 * perSet, kBalancePairLimit);
+    ASSERT_LE(n, kBalanceDensePairItems);
+
+    const std::map<int, testing::DesignSets> read = testing::ReadV2Sets(DesignV2Text(design));
+    const DesignBalance balance = MeasureBalance(design);
+    const struct {
+        const char* name;
+        const std::optional<CountSpread>& measured;
+        CountSpread expected;
+    } groups[] = {
+        {"version 1 (keys)", balance.perVersion[0].counts.pairs, PairSpread({read.at(1)}, n)},
+        {"version 2 (keys)", balance.perVersion[1].counts.pairs, PairSpread({read.at(2)}, n)},
+        {"both (matrix)", balance.overall.pairs, PairSpread({read.at(1), read.at(2)}, n)},
+    };
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.name);
+        ASSERT_TRUE(group.measured);
+        EXPECT_EQ(group.measured->min, group.expected.min);
+        EXPECT_EQ(group.measured->max, group.expected.max);
+        EXPECT_NEAR(group.measured->mean, group.expected.mean, 1e-9);
+        EXPECT_NEAR(group.measured->sd, group.expected.sd, 1e-6);
+    }
+    // The counts vary, so that min and max tell the paths apart.
+    EXPECT_LT(groups[2].expected.min, groups[2].expected.max);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
     struct Case {
         int n, k, s, v;
         bool bibd;
-        int overallPairSpread;  // over all versions: what the search reaches, not within 1 in general
+        int overallPairSpread;  // over all versions
     };
     const Case cases[] = {
         // Sizes with a BIBD: the planes (7, 13, 21 items; 9, 16, 25), a cyclic difference set (11/5/11), the
@@ -86,11 +86,15 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
         {7, 4, 7, 2, true, 0},
         {7, 3, 14, 3, true, 0},
         {5, 3, 10, 1, true, 0},
-        // Sizes without one: r or lambda not whole, fewer sets than items, or none known here.
-        {30, 5, 12, 300, false, 2},
+        // Sizes without one: r or lambda not whole, fewer sets than items, or none known here. Over all
+        // versions the pairs come within 1 where the size allows: 30/5/12 x 300 shows 300 x 12 x 10 = 36000
+        // pairs over 435, 82 or 83 each; 12/3/10 x 200 shows 6000 over 66, 90 or 91; 20/4/10 x 50 shows 3000
+        // over 190, 15 or 16.
+        {30, 5, 12, 300, false, 1},
         {8, 3, 6, 1, false, 1},
-        {12, 3, 10, 200, false, 2},
-        {10, 4, 15, 7, false, 2},
+        {12, 3, 10, 200, false, 1},
+        {20, 4, 10, 50, false, 1},
+        {10, 4, 15, 7, false, 1},
         {6, 6, 2, 2, false, 0},
         {20, 4, 19, 1, false, 1},
     };
@@ -140,6 +144,35 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
+    GTEST_SKIP() << "the large size takes minutes under the sanitizers; the other builds run it";
+}
+#else
+TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
+    // 100 items, 25 sets of 6, 1000 versions: 1000 x 25 x 15 = 375000 pairs over 4950, a mean of 75.76. The
+    // search does not reach 75 or 76 for every pair in the time it is given; it reaches 75 to 77, each
+    // version's own pairs shown at most once (375 of 4950), each item 1500 times over all versions.
+    const std::map<int, Sets> versions =
+        testing::ReadV2Sets(DesignV2Text(GenerateDesign({100, 6, 25, 1000, 1}).design));
+    ASSERT_EQ(versions.size(), 1000u);
+    Counts all;
+    for (const auto& [number, sets] : versions) {
+        Counts own;
+        Count(sets, own);
+        Count(sets, all);
+        ASSERT_EQ(own.pairs.size(), 375u) << "version " << number << " shows a pair twice";
+    }
+    ASSERT_EQ(all.pairs.size(), 4950u);
+    for (const auto& [pair, count] : all.pairs) {
+        EXPECT_TRUE(count >= 75 && count <= 77) << pair[0] << "," << pair[1] << ": " << count;
+    }
+    for (const auto& [item, count] : all.oneWay) {
+        EXPECT_EQ(count, 1500) << "item " << item[0];
+    }
+}
+#endif
+
 TEST(DesignGenerator, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
     const DesignRequest request{30, 5, 12, 20, 42};
     const std::string first = DesignV2Text(GenerateDesign(request).design);
@@ -176,6 +209,47 @@ TEST(DesignGenerator, BothFormatsReadBackThroughTheLoaderAsWritten) {
     }
 }
 
+TEST(DesignGenerator, SymmetricSizesMeetTheSquareConditions) {
+    // Sizes with as many sets as items (so K items per set is also each item's count, lambda = K (K - 1) /
+    // (N - 1)), each worked out by hand.
+    struct Case {
+        int n, k;
+        const char16_t* ruledOut;  // the end of the reason, or none
+    };
+    const Case cases[] = {
+        // Even N: K - lambda must be a square. 22/7: lambda 2, 5 is not; 16/6: lambda 2, 4 is.
+        {22, 7, u"with an even number of items and as many sets, 5 must be a square."},
+        {16, 6, nullptr},
+        // Odd N: x^2 = (K - lambda) y^2 + (-1)^((N-1)/2) lambda z^2 must have a solution other than 0, 0, 0.
+        // 29/8: lambda 2, x^2 = 6 y^2 + 2 z^2; mod 3, x^2 = 2 z^2 needs 3 | x and 3 | z (2 is no square mod 3),
+        // then 9 | 6 y^2 needs 3 | y: only 0, 0, 0 by descent.
+        {29, 8,
+         u"with an odd number of items and as many sets, x^2 = 6 y^2 + 2 z^2 would need a solution in whole "
+         u"numbers other than 0, 0, 0, and it has none."},
+        // 211/15 (a plane of order 14): lambda 1, x^2 + z^2 = 14 y^2, and 7 is 3 mod 4.
+        {211, 15,
+         u"with an odd number of items and as many sets, x^2 = 14 y^2 - 1 z^2 would need a solution in whole "
+         u"numbers other than 0, 0, 0, and it has none."},
+        // Solutions by hand: 111/11 (order 10): x^2 + z^2 = 10 y^2 has 1 + 9 = 10; 7/3: 1 + 1 = 2;
+        // 11/5 (lambda 2): x^2 = 3 y^2 - 2 z^2 has 1 = 3 - 2; 15/7 (lambda 3): x^2 = 4 y^2 - 3 z^2 has 1 = 4 - 3;
+        // 37/9 (lambda 2): x^2 = 7 y^2 + 2 z^2 has 9 = 7 + 2.
+        {111, 11, nullptr},
+        {7, 3, nullptr},
+        {11, 5, nullptr},
+        {15, 7, nullptr},
+        {37, 9, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.k));
+        const std::optional<std::u16string> reason = BibdImpossibility(c.n, c.k, c.n);
+        if (c.ruledOut) {
+            EXPECT_EQ(reason.value_or(u"none"), c.ruledOut);
+        } else {
+            EXPECT_FALSE(reason);
+        }
+    }
+}
+
 TEST(DesignGenerator, RefusesSizesItCannotMake) {
     struct Case {
         DesignRequest request;
@@ -204,11 +278,14 @@ TEST(DesignGenerator, SaysWhyNoBibdExistsAndWarnsOfTooFewSets) {
               u"No balanced incomplete block design of this size exists: the pairs cannot be shown equally often "
               u"(each item is shown 8 times, which is not a multiple of 29).  The design is as balanced as the "
               u"search found.");
-    // 16/6/16 would be symmetric with K - lambda = 6 - 2 = 4, a square: the conditions hold; 22/7/22 has
-    // K - lambda = 5.
-    EXPECT_FALSE(BibdImpossibility(16, 6, 16));
-    EXPECT_TRUE(BibdImpossibility(22, 7, 22));
     EXPECT_TRUE(BibdImpossibility(16, 4, 15));  // Fisher: fewer sets than items
+
+    // A plane of order 6 (43 items, 7 per set, 43 sets, lambda 1) would need x^2 + z^2 = 6 y^2 in whole
+    // numbers: a sum of two squares has every prime 3 mod 4 to an even power, 6 y^2 has 3 to an odd one.
+    EXPECT_EQ(GenerateDesign({43, 7, 43, 1, 1}).bibdText,
+              u"No balanced incomplete block design of this size exists: with an odd number of items and as many "
+              u"sets, x^2 = 6 y^2 - 1 z^2 would need a solution in whole numbers other than 0, 0, 0, and it has "
+              u"none.  The design is as balanced as the search found.");
 
     // 20 items in 3 sets of 4: shown fewer than three times (15 sets would do) and not linkable (7 sets).
     const GeneratedDesign few = GenerateDesign({20, 4, 3, 1, 1});
