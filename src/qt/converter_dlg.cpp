@@ -56,7 +56,12 @@ CConverterDlg::CConverterDlg(UserInteraction& ui, FileChooser<QWidget*>& files, 
             QKeySequence(QString::fromUtf16(entry.shortcut.data(), static_cast<qsizetype>(entry.shortcut.size()))));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
-        connect(action, &QAction::triggered, this, [this, command = entry.command] { behaviour.RunCommand(command); });
+        connect(action, &QAction::triggered, this, [this, command = entry.command] {
+            behaviour.RunCommand(command);
+            // Without a window manager nothing gives the dialog back the activation that a window over it took,
+            // and its shortcuts would wait for a click.
+            activateWindow();
+        });
         addAction(action);
         commandActions.append(action);
     }
