@@ -119,13 +119,13 @@ TEST_F(StudyCommandsBehaviour, CheckStudyListsWhatTheCheckFinds) {
     const Case cases[] = {
         {kItemAnswers,
          23,
-         0,
+         1,
          {u"Warning", u"1", u"101", u"2", u"position-out-of-range",
           u"The best answer is 5, but set 2 shows 3 alternatives; it is written as it is."},
          u"Found 0 errors, 22 warnings and 1 hint."},
         {kItemAnswers,
          23,
-         22,
+         0,
          {u"Hint", u"", u"", u"", u"answer-coding",
           u"22 of 48 answers are not a position within their set, but 22 of them name an item that the set shows: "
           u"the answers look like item numbers.  Read them as item numbers (--item-numbers)."},

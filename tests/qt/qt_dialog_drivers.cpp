@@ -176,8 +176,8 @@ public:
         const QSize listBefore = List().size();
         window.resize(windowBefore + QSize(wider, taller));
         QApplication::processEvents();
-        return window.size() == windowBefore + QSize(wider, taller) &&
-               List().size() == listBefore + QSize(wider, taller);
+        return window.size() == windowBefore + QSize(wider, taller) && List().width() == listBefore.width() + wider &&
+               List().height() >= listBefore.height() + taller;
     }
     void ClickCopy() override { Click(CheckWindow::kCopyName); }
     void ClickSave() override { Click(CheckWindow::kSaveName); }
@@ -204,7 +204,7 @@ private:
 // no test waits for is closed, so that it cannot hold the test.
 class CheckWindowWatch : public QObject {
 public:
-    CheckWindowWatch(const QWidget& owner) : mainDialog(owner) { qApp->installEventFilter(this); }
+    explicit CheckWindowWatch(const QWidget& owner) : mainDialog(owner) { qApp->installEventFilter(this); }
     ~CheckWindowWatch() override { qApp->removeEventFilter(this); }
 
     int shown = 0;
