@@ -46,7 +46,9 @@ CheckListingRow WarningRow(const CheckWarning& warning) {
     // A design's warning has no line; its version goes before the message, as in the check's text.
     std::u16string message;
     if (!warning.line && warning.version) {
-        message = u"version " + FromUtf8(std::to_string(*warning.version)) + u": ";
+        message = u"version ";
+        message += FromUtf8(std::to_string(*warning.version));
+        message += u": ";
     }
     message += warning.message;
     return {std::u16string(messages::kCheckSeverityWarning),
@@ -90,12 +92,13 @@ std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const Conversion
     for (const CheckError& error : report->errors) {
         listing.rows.push_back(ErrorRow(error));
     }
-    for (const CheckWarning& warning : report->warnings) {
-        listing.rows.push_back(WarningRow(warning));
-    }
+    // A hint before the warnings: it says in one line what they show one answer at a time.
     for (const CheckHint& hint : report->hints) {
         listing.rows.push_back({std::u16string(messages::kCheckSeverityHint), std::nullopt, std::nullopt, std::nullopt,
                                 FromUtf8(KindName(hint.kind)), RowText(hint.message)});
+    }
+    for (const CheckWarning& warning : report->warnings) {
+        listing.rows.push_back(WarningRow(warning));
     }
     // The rows keep the first of each kind; the summary says how many more there are.
     listing.summary = FromUtf8(CheckNotShownText(*report) + CheckSummaryText(*report, request));

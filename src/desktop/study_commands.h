@@ -53,8 +53,8 @@ inline constexpr std::array<StudyCommandEntry, 5> kStudyCommands = {{
     {StudyCommand::About, messages::kMenuAbout, 0, 1, u"F1"},
 }};
 
-// The check of the request's study, as `tallyforge-cli check` finds it, for its window; nothing when the files
-// cannot be read at all, once the user has been told why.
+// The check of the request's study, as `tallyforge-cli check` finds it, for its window: the errors, the hints,
+// then the warnings; nothing when the files cannot be read at all, once the user has been told why.
 std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& request);
 
 // Writes the listing's text to path, complete or not at all; false once the user has been told why not.

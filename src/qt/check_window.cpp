@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -54,6 +55,18 @@ CheckWindow::CheckWindow(const CheckListing& listing, std::function<void()> save
     for (int column = 0; column < 5; ++column) {
         list->resizeColumnToContents(column);
     }
+    // The chosen row's message in full under the list: a long one, such as a hint, does not fit its column.
+    auto* detail = new QLabel(this);
+    detail->setObjectName(kDetailName);
+    detail->setWordWrap(true);
+    detail->setTextFormat(Qt::PlainText);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(list, &QTreeWidget::currentItemChanged, detail, [detail](const QTreeWidgetItem* current) {
+        detail->setText(current != nullptr ? current->text(5) : QString());
+    });
+    if (!items.isEmpty()) {
+        list->setCurrentItem(items.constFirst());
+    }
 
     auto* summary = new QPlainTextEdit(QString::fromStdU16String(listing.summary), this);
     summary->setObjectName(kSummaryName);
@@ -76,9 +89,10 @@ CheckWindow::CheckWindow(const CheckListing& listing, std::function<void()> save
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list, 1);
+    layout->addWidget(detail);
     layout->addWidget(summary);
     layout->addWidget(buttons);
-    resize(760, 420);
+    resize(1000, 520);
 }
 
 }  // namespace tallyforge

@@ -1,6 +1,7 @@
 #pragma once
 
-// The check's window: every error, warning and hint in a list, the summary below it, and Copy, Save and Close.
+// The check's window: every error, hint and warning in a list, the chosen one's message in full below it, the
+// summary, and Copy, Save and Close.
 // Resizable; the list takes what the window grows by.
 
 #include <QDialog>
@@ -18,6 +19,7 @@ public:
 
     // The object names by which the tests find the parts.
     static constexpr char kListName[] = "checkList";
+    static constexpr char kDetailName[] = "checkDetail";
     static constexpr char kSummaryName[] = "checkSummary";
     static constexpr char kCopyName[] = "checkCopy";
     static constexpr char kSaveName[] = "checkSave";

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/messages.h"
 #include "qt/check_window.h"
 #include "qt/control_ids.h"
 #include "qt/dialog_units.h"
@@ -56,7 +57,12 @@ CConverterDlg::CConverterDlg(UserInteraction& ui, FileChooser<QWidget*>& files, 
             QKeySequence(QString::fromUtf16(entry.shortcut.data(), static_cast<qsizetype>(entry.shortcut.size()))));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
-        connect(action, &QAction::triggered, this, [this, command = entry.command] { behaviour.RunCommand(command); });
+        connect(action, &QAction::triggered, this, [this, command = entry.command] {
+            behaviour.RunCommand(command);
+            // Without a window manager nothing gives the dialog back the activation that a window over it took,
+            // and its shortcuts would wait for a click.
+            activateWindow();
+        });
         addAction(action);
         commandActions.append(action);
     }
@@ -166,8 +172,10 @@ void CConverterDlg::OpenInBrowser(const std::u16string& path) {
 
 void CConverterDlg::ShowAbout(const std::u16string& text) {
     const QString toolkit = QStringLiteral("\nDrawn with Qt %1 (LGPL 3).").arg(QString::fromLatin1(qVersion()));
-    QMessageBox box(QMessageBox::Information, windowTitle(), QString::fromStdU16String(text) + toolkit, QMessageBox::Ok,
-                    this);
+    // The box's title is the menu entry's, without its ellipsis.
+    const std::u16string_view entry = messages::kMenuAbout.substr(0, messages::kMenuAbout.size() - 1);
+    QMessageBox box(QMessageBox::Information, QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size())),
+                    QString::fromStdU16String(text) + toolkit, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

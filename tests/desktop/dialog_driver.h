@@ -40,7 +40,8 @@ public:
     // Modal over the main dialog: owned by it and blocking it.
     virtual bool OverMainDialog() const = 0;
     // Resizes the window by the given pixels, as dragging its corner does; true when it grew by them and its
-    // list grew with it.
+    // list grew with it: as much wider, and at least as much taller (text above or below it may wrap into fewer
+    // lines).
     virtual bool GrowsWithList(int wider, int taller) = 0;
     // The buttons: Copy puts the check's text on the clipboard, Save asks where (the main dialog's Save answer)
     // and writes it, Close ends the window.
