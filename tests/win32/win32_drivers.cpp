@@ -120,6 +120,7 @@ public:
     std::optional<std::u16string> ChooseSaveFile(HWND owner, const std::u16string& suggested,
                                                  StudyCommand /*command*/) override {
         saveOwners.push_back(owner);
+        saveOwnersOwners.push_back(::GetWindow(owner, GW_OWNER));  // gone with the owner once it closes
         saveSuggestions.push_back(suggested);
         return saveAnswer;
     }
@@ -129,6 +130,7 @@ public:
     std::vector<HWND> owners;
     std::optional<std::u16string> saveAnswer;
     std::vector<HWND> saveOwners;
+    std::vector<HWND> saveOwnersOwners;
     std::vector<std::u16string> saveSuggestions;
     std::vector<std::u16string> opened;
 };
@@ -267,21 +269,24 @@ private:
     HWND owner;
 };
 
-// Counts the check windows this thread creates while it lives (a hook has no data of its own).
-class CheckWindowCounter {
+// Counts the check windows this thread creates while it lives, and hands each to the act a test has set for
+// it; a window that no test waits for is closed, so that it cannot hold the test. (A hook has no data of its
+// own.)
+class CheckWindowWatch {
 public:
-    CheckWindowCounter() {
+    explicit CheckWindowWatch(const HWND& mainDialog) : owner(mainDialog) {
         current = this;
         hook = ::SetWindowsHookExW(WH_CBT, Created, nullptr, ::GetCurrentThreadId());
     }
-    ~CheckWindowCounter() {
+    ~CheckWindowWatch() {
         ::UnhookWindowsHookEx(hook);
         current = nullptr;
     }
-    CheckWindowCounter(const CheckWindowCounter&) = delete;
-    CheckWindowCounter& operator=(const CheckWindowCounter&) = delete;
+    CheckWindowWatch(const CheckWindowWatch&) = delete;
+    CheckWindowWatch& operator=(const CheckWindowWatch&) = delete;
 
     int Count() const { return count; }
+    std::function<void(CheckWindowDriver&)> act;
 
 private:
     static LRESULT CALLBACK Created(int code, WPARAM wParam, LPARAM lParam) {
@@ -290,12 +295,33 @@ private:
             if ((created.style & WS_CHILD) == 0 && created.lpszName != nullptr && !IS_INTRESOURCE(created.lpszName) &&
                 FromWide(created.lpszName) == messages::kCheckWindowTitle) {
                 ++current->count;
+                WhenLoopRuns([watch = current] { return watch->Handle(); });
             }
         }
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
-    static inline CheckWindowCounter* current = nullptr;
+    // Once the window is shown: the test's act, then Close if the window is still open.
+    bool Handle() {
+        const HWND opened = FindDialog(std::u16string(messages::kCheckWindowTitle));
+        if (opened == nullptr) {
+            return false;
+        }
+        ActivateOpened(opened);
+        if (act) {
+            const auto acting = std::move(act);
+            act = nullptr;
+            Win32CheckWindowDriver driver(opened, owner);
+            acting(driver);
+        }
+        if (::IsWindowVisible(opened) != FALSE) {
+            ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+        return true;
+    }
+
+    static inline CheckWindowWatch* current = nullptr;
+    const HWND& owner;
     HHOOK hook = nullptr;
     int count = 0;
 };
@@ -401,8 +427,8 @@ public:
     std::vector<std::u16string> SaveSuggestions() const override { return files.saveSuggestions; }
     // Over the dialog, or over the check window that is modal over it.
     bool SaveOwnedByDialog() const override {
-        for (const HWND owner : files.saveOwners) {
-            if (owner == nullptr || (owner != openedAs && ::GetWindow(owner, GW_OWNER) != openedAs)) {
+        for (std::size_t i = 0; i < files.saveOwners.size(); ++i) {
+            if (files.saveOwners[i] != openedAs && files.saveOwnersOwners[i] != openedAs) {
                 return false;
             }
         }
@@ -410,16 +436,7 @@ public:
     }
     std::vector<std::u16string> OpenedInBrowser() const override { return files.opened; }
     void WhenCheckWindowOpens(std::function<void(CheckWindowDriver& window)> act) override {
-        WhenLoopRuns([this, act = std::move(act)] {
-            const HWND opened = FindDialog(std::u16string(messages::kCheckWindowTitle));
-            if (opened == nullptr) {
-                return false;
-            }
-            ActivateOpened(opened);
-            Win32CheckWindowDriver driver(opened, openedAs);
-            act(driver);
-            return true;
-        });
+        checkWindows.act = std::move(act);
     }
     int CheckWindowCount() const override { return checkWindows.Count(); }
     void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
@@ -515,7 +532,7 @@ private:
     ScriptedFiles files;
     CConverterDlg window;
     HWND openedAs = nullptr;
-    CheckWindowCounter checkWindows;
+    CheckWindowWatch checkWindows{openedAs};
 };
 
 // What both Verify dialog drivers do.
