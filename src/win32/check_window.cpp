@@ -27,6 +27,7 @@ constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int kSummaryLineHeight = 8;
 constexpr int kMostSummaryLines = 6;  // a longer summary scrolls
+constexpr int kMessageLines = 3;      // the chosen row's message in full
 
 // The columns of messages::kCheckColumns: their widths in dialog units (the last takes what the others leave)
 // and alignments, the numbers to the right.
@@ -56,6 +57,8 @@ std::vector<WORD> MakeTemplate() {
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
     out.Control(kChild | WS_TABSTOP | WS_GROUP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, {},
                 CheckWindow::kListId, u"SysListView32", u"");
+    out.Control(kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, {}, CheckWindow::kMessageId, u"Edit",
+                u"");
     out.Control(kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY, {}, CheckWindow::kSummaryId, u"Edit",
                 u"");
     out.Control(kChild | WS_TABSTOP | BS_PUSHBUTTON, {}, CheckWindow::kCopyId, u"Button", messages::kCheckCopyButton);
@@ -114,6 +117,16 @@ INT_PTR CALLBACK CheckWindow::Procedure(HWND window, UINT message, WPARAM wParam
                 self->OnCommand(LOWORD(wParam));
             }
             return TRUE;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            if (header.idFrom == static_cast<UINT_PTR>(kListId) && header.code == LVN_ITEMCHANGED) {
+                const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+                if ((change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0) {
+                    self->ShowMessageOf(change.iItem);
+                }
+            }
+            return FALSE;
+        }
         case WM_SIZE:
             self->Layout(LOWORD(lParam), HIWORD(lParam));
             return TRUE;
@@ -131,6 +144,13 @@ INT_PTR CALLBACK CheckWindow::Procedure(HWND window, UINT message, WPARAM wParam
 
 void CheckWindow::OnInitDialog(HWND dialog) {
     window = dialog;
+    // The program's icon (resource 1) in the title bar, as on the main dialog.
+    if (const auto icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                          ::GetSystemMetrics(SM_CXSMICON),
+                                                          ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+        icon != nullptr) {
+        ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
     const HWND list = ::GetDlgItem(window, kListId);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
     for (std::size_t index = 0; index < std::size(kColumns); ++index) {
@@ -146,6 +166,7 @@ void CheckWindow::OnInitDialog(HWND dialog) {
         ListView_InsertColumn(list, static_cast<int>(index), &entry);
     }
     FillList();
+    ShowMessageOf(listing.rows.empty() ? -1 : 0);
     ::SetDlgItemTextW(window, kSummaryId, WithWindowsLineEnds(listing.summary).c_str());
     RECT client{};
     ::GetClientRect(window, &client);
@@ -175,8 +196,15 @@ void CheckWindow::FillList() const {
         ++item;
     }
     if (!listing.rows.empty()) {
-        ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+        ListView_SetItemState(list, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     }
+}
+
+void CheckWindow::ShowMessageOf(int row) const {
+    const bool inList = row >= 0 && static_cast<std::size_t>(row) < listing.rows.size();
+    const std::u16string_view message =
+        inList ? std::u16string_view(listing.rows[static_cast<std::size_t>(row)].message) : std::u16string_view();
+    ::SetDlgItemTextW(window, kMessageId, WithWindowsLineEnds(message).c_str());
 }
 
 void CheckWindow::Layout(int width, int height) const {
@@ -192,12 +220,16 @@ void CheckWindow::Layout(int width, int height) const {
     RECT summaryUnits{0, 0, 0, SummaryLines(listing.summary) * kSummaryLineHeight + 2};
     ::MapDialogRect(window, &summaryUnits);
     const int summaryHeight = summaryUnits.bottom;
+    RECT messageUnits{0, 0, 0, kMessageLines * kSummaryLineHeight + 2};
+    ::MapDialogRect(window, &messageUnits);
+    const int messageHeight = messageUnits.bottom;
 
     const int buttonsTop = height - margin - buttonHeight;
     const int summaryTop = buttonsTop - gap - summaryHeight;
-    const int listHeight = std::max(0, summaryTop - gap - margin);
+    const int messageTop = summaryTop - gap - messageHeight;
+    const int listHeight = std::max(0, messageTop - gap - margin);
     const int innerWidth = std::max(0, width - 2 * margin);
-    HDWP moves = ::BeginDeferWindowPos(5);
+    HDWP moves = ::BeginDeferWindowPos(6);
     const auto place = [&](int id, int x, int y, int w, int h) {
         if (moves != nullptr) {
             moves =
@@ -205,6 +237,7 @@ void CheckWindow::Layout(int width, int height) const {
         }
     };
     place(kListId, margin, margin, innerWidth, listHeight);
+    place(kMessageId, margin, messageTop, innerWidth, messageHeight);
     place(kSummaryId, margin, summaryTop, innerWidth, summaryHeight);
     place(kCopyId, margin, buttonsTop, buttonWidth, buttonHeight);
     place(kSaveId, margin + buttonWidth + gap, buttonsTop, buttonWidth, buttonHeight);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The check's result in a window of its own, modal over the main dialog: the errors, warnings and hints in a
-// list (severity, line, respondent, set, kind, message), the summary under it, and buttons to copy the whole
-// check as text, to save it, and to close. The window can be resized; the list takes the room.
+// list (severity, line, respondent, set, kind, message), the chosen row's message in full under it, the
+// summary, and buttons to copy the whole check as text, to save it, and to close. The window can be resized; the list
+// takes the room.
 
 #include <windows.h>
 
@@ -22,6 +23,7 @@ public:
     static constexpr int kCopyId = 102;
     static constexpr int kSaveId = 103;
     static constexpr int kCloseId = IDCANCEL;
+    static constexpr int kMessageId = 104;
 
     // save: what Save does, given the window as the owner of its dialogs. Both outlive the window.
     CheckWindow(const CheckListing& listing, std::function<void(HWND window)> save);
@@ -40,6 +42,8 @@ private:
     // The smallest size of the whole window, in pixels.
     POINT MinimumSize() const;
     void FillList() const;
+    // The message of the row at that index in full under the list; empty for none.
+    void ShowMessageOf(int row) const;
     void CopyText() const;
 
     const CheckListing& listing;

@@ -1,6 +1,6 @@
 // The check's window on Windows: its list in report view with one row per finding and the columns in order,
-// the summary, Copy putting the whole check on the clipboard with Windows line ends, Save handing over the
-// window as the owner, and a frame that resizes with the controls following it.
+// the chosen row's message in full, the summary, Copy putting the whole check on the clipboard with Windows line ends,
+// Save handing over the window as the owner, and a frame that resizes with the controls following it.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -126,6 +126,12 @@ TEST(CheckWindow, ListsEachFindingInItsColumnsWithTheSummaryUnder) {
             EXPECT_EQ(WindowText(::GetDlgItem(window, CheckWindow::kSummaryId)),
                       u"1 respondent read.\r\n1 warning, 1 hint.");
             EXPECT_EQ(::GetFocus(), list);
+
+            // The chosen row's message in full under the list: the first row's at first.
+            const HWND message = ::GetDlgItem(window, CheckWindow::kMessageId);
+            EXPECT_EQ(WindowText(message), u"The best answer equals the worst answer.");
+            PressKey(list, VK_DOWN);
+            EXPECT_EQ(WindowText(message), u"The answers look like item numbers.");
         });
 }
 
@@ -187,11 +193,13 @@ TEST(CheckWindow, ResizesWithTheListTakingTheRoomAndKeepsAMinimumSize) {
             ::GetWindowRect(window, &frame);
             EXPECT_GE(frame.right - frame.left, limits.ptMinTrackSize.x);
             const RECT list = InClient(window, CheckWindow::kListId);
+            const RECT message = InClient(window, CheckWindow::kMessageId);
             const RECT summary = InClient(window, CheckWindow::kSummaryId);
             const RECT save = InClient(window, CheckWindow::kSaveId);
             const RECT close = InClient(window, CheckWindow::kCloseId);
             EXPECT_GT(list.bottom, list.top);
-            EXPECT_LE(list.bottom, summary.top);
+            EXPECT_LE(list.bottom, message.top);
+            EXPECT_LE(message.bottom, summary.top);
             EXPECT_LE(summary.bottom, close.top);
             EXPECT_LT(save.right, close.left);
         });
@@ -205,6 +213,7 @@ TEST(CheckWindow, AnEmptyCheckShowsAnEmptyListAndItsSummary) {
         [](HWND window) {
             EXPECT_EQ(::SendMessageW(::GetDlgItem(window, CheckWindow::kListId), LVM_GETITEMCOUNT, 0, 0), 0);
             EXPECT_EQ(WindowText(::GetDlgItem(window, CheckWindow::kSummaryId)), u"No problems found.");
+            EXPECT_EQ(WindowText(::GetDlgItem(window, CheckWindow::kMessageId)), u"");
         });
 }
 
