@@ -51,8 +51,9 @@ std::u16string NumberText(const std::optional<std::int32_t>& number) {
 }
 
 std::vector<WORD> MakeTemplate() {
-    DialogTemplateWriter out(DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, kWidth,
-                             kHeight, u"Check Study");
+    DialogTemplateWriter out(
+        DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, 0, kWidth,
+        kHeight, u"Check Study");
     // In tab order; the layout places them.
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
     out.Control(kChild | WS_TABSTOP | WS_GROUP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, {},
