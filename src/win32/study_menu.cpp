@@ -15,7 +15,9 @@ constexpr wchar_t kShortcutsProperty[] = L"Tallyforge.StudyShortcuts";
 constexpr UINT kFirstMenuId = 0x0100;  // below the controls' ids, 1000 and up
 constexpr UINT kMenuIdStep = 0x10;
 
-std::vector<StudyMenuItem> MakeStudyMenuItems() {
+}  // namespace
+
+std::vector<StudyMenuItem> StudyMenuItems() {
     std::vector<StudyMenuItem> items;
     UINT id = kFirstMenuId;
     for (const StudyCommandEntry& entry : kStudyCommands) {
@@ -34,6 +36,8 @@ std::vector<StudyMenuItem> MakeStudyMenuItems() {
     return items;
 }
 
+namespace {
+
 // The commands on the study, then About after a separator of its own, as in the Qt program's menu.
 void AppendItems(HMENU menu) {
     for (const StudyMenuItem& item : StudyMenuItems()) {
@@ -45,11 +49,6 @@ void AppendItems(HMENU menu) {
 }
 
 }  // namespace
-
-std::span<const StudyMenuItem> StudyMenuItems() {
-    static const std::vector<StudyMenuItem> items = MakeStudyMenuItems();
-    return items;
-}
 
 std::optional<StudyCommand> StudyCommandOfId(WPARAM id) {
     for (const StudyMenuItem& item : StudyMenuItems()) {

@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "desktop/study_commands.h"
 
@@ -24,7 +24,7 @@ struct StudyMenuItem {
 };
 
 // The commands in menu order (kStudyCommands).
-std::span<const StudyMenuItem> StudyMenuItems();
+std::vector<StudyMenuItem> StudyMenuItems();
 // The command of a menu id, WM_SYSCOMMAND's low four bits ignored; nothing for any other id.
 std::optional<StudyCommand> StudyCommandOfId(WPARAM id);
 

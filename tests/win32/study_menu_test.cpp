@@ -205,8 +205,9 @@ TEST_F(StudyMenus, ContextMenuShowsTheCommandsOnTheBackgroundAndForTheKeyboard) 
 // The program runs the dialog with DialogBox, whose loop is Windows' own: a shortcut pressed there, on
 // whatever control has the focus, runs its command. About's opens the About box over the dialog.
 TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
+    const std::vector<StudyMenuItem> items = StudyMenuItems();
     const StudyMenuItem* about = nullptr;
-    for (const StudyMenuItem& item : StudyMenuItems()) {
+    for (const StudyMenuItem& item : items) {
         if (item.command == StudyCommand::About) {
             about = &item;
         }

@@ -377,7 +377,7 @@ public:
     }
 
     void ChooseCommand(StudyCommand command, CommandWay way) override {
-        const StudyMenuItem& item = MenuItem(command);
+        const StudyMenuItem item = MenuItem(command);
         Focus(kBuildId);
         switch (way) {
             case CommandWay::Shortcut: {
@@ -462,7 +462,7 @@ protected:
     HWND Window() const override { return window.Handle(); }
 
 private:
-    static const StudyMenuItem& MenuItem(StudyCommand command) {
+    static StudyMenuItem MenuItem(StudyCommand command) {
         for (const StudyMenuItem& item : StudyMenuItems()) {
             if (item.command == command) {
                 return item;
