@@ -90,3 +90,69 @@ xdotool key Return  # Yes ends the program
 wait "$app"
 test -s "$work/examples/study.vek"
 echo "the task file was written; the program ended"
+
+# The commands beside Build, on the example's answers given as item numbers but read as the default
+# positions: a conversion takes them without a word, the check says what is wrong. The context menu on the
+# dialog's background, the check's window, and the scores report written through the Save dialog. The browser
+# the program hands the report to is a stand-in that notes the page; headless Chromium draws the page as
+# scripts/report_screenshot.sh does.
+bash scripts/install-deps.sh run chromium
+cp examples/design_v1.txt examples/answers_items.csv "$work/examples/"
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
+capture_with_menu() {  # window id, picture name: the window and the menu open below and right of it
+    sleep 0.5
+    local info x y width height left right top bottom
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/.*Width: *//p' <<<"$info")
+    height=$(sed -n 's/.*Height: *//p' <<<"$info")
+    IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    import -window root -crop "$((width + left + right + 240))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$images/$2"
+    echo "wrote docs/images/$2"
+}
+
+(cd "$work" && PATH="$work/bin:$PATH" exec "$program") &
+app=$!
+pids+=("$app")
+main=$(window 'Quillmere Software Tallyforge')
+xdotool windowactivate --sync "$main"
+xdotool key --delay 50 Tab Tab
+xdotool type --delay 5 examples/design_v1.txt
+xdotool key --delay 50 Tab Tab
+xdotool type --delay 5 examples/answers_items.csv
+xdotool key --delay 50 Tab Tab
+xdotool type --delay 5 examples/study.vek
+xdotool key --delay 50 Tab  # to the output's Browse: the menu's point is free of the edit boxes' own menus
+# A right-click on the dialog's background, below the Build and Cancel buttons.
+xdotool mousemove --window "$main" 495 150 click 3
+capture_with_menu "$main" context-menu.png
+xdotool key Escape
+
+xdotool key ctrl+t  # Check Study
+check=$(window 'Check Study')
+capture "$check" check-window.png
+xdotool key Escape
+
+xdotool key ctrl+r  # Scores Report: the Save dialog starts at examples/study-scores.html
+save=$(window 'Save As')
+xdotool windowactivate --sync "$save"
+xdotool key Return
+for _ in $(seq 50); do
+    [[ -s $work/opened ]] && break
+    sleep 0.2
+done
+report=$(cat "$work/opened")
+report=${report#file://}
+echo "the program opened $report in the browser"
+test "$report" = "$work/examples/study-scores.html"
+chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$work/profile" --hide-scrollbars \
+    --window-size=1100,1000 --screenshot="$images/desktop-scores-report.png" "file://$report" 2>/dev/null
+echo "wrote docs/images/desktop-scores-report.png"
+xdotool key Escape  # Cancel ends the program
+wait "$app" || true

@@ -93,6 +93,60 @@ xdotool key --delay 100 Tab Tab Tab Tab
 xdotool type --delay 20 'C:\Study\study.vek'
 capture "$main" windows-main-dialog.png
 
+# The study commands beside Build: the system menu (Alt+Space), the context menu of the dialog's background
+# (a right-click) and the check's window (Ctrl+T). A menu is a window of its own, captured with the dialog. The
+# check is of item-number answers read as positions, which it explains; the paths are put back for the Build.
+visible_windows() {
+    xdotool search --onlyvisible --name '' 2>/dev/null | sort -u
+}
+capture_with_popup() {  # window id, picture name, the windows visible before the popup opened
+    sleep 1
+    local popups box
+    popups=$(comm -13 <(echo "$3") <(visible_windows))
+    box=$(for id in "$1" $popups; do
+        xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                  /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, x + w, y + h}'
+    done | awk 'NR == 1 {l=$1; t=$2; r=$3; b=$4}
+                {if ($1 < l) l=$1; if ($2 < t) t=$2; if ($3 > r) r=$3; if ($4 > b) b=$4}
+                END {printf "%dx%d+%d+%d", r - l, b - t, l, t}')
+    import -window root -crop "$box" +repage "$images/$2"
+    echo "wrote docs/images/$2"
+}
+main_width=$(xwininfo -id "$main" | sed -n 's/.*Width: *//p')
+main_height=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
+background() {  # under Cancel, right of the Respondent File box: the dialog's background
+    xdotool mousemove --window "$main" $((main_width * 9 / 10)) $((main_height / 2))
+}
+before=$(visible_windows)
+background
+xdotool click 3
+capture_with_popup "$main" windows-context-menu.png "$before"
+xdotool key Escape
+sleep 1
+before=$(visible_windows)
+xdotool key alt+space
+capture_with_popup "$main" windows-system-menu.png "$before"
+# A click beside the menu closes it; Escape would leave the title bar's menu mode on.
+background
+xdotool click 1
+sleep 1
+cp examples/design_v1.txt examples/answers_items.csv "$study/"
+# Back from the output path to the design path; Tab selects a box's text, so typing replaces it.
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab shift+Tab
+xdotool type --delay 20 'C:\Study\design_v1.txt'
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 'C:\Study\answers_items.csv'
+xdotool key ctrl+t
+check=$(window 'Check Study')
+capture "$check" windows-check-window.png
+xdotool key Escape  # closes the check's window
+sleep 1
+xdotool key --delay 100 shift+Tab shift+Tab
+xdotool type --delay 20 'C:\Study\design_v2.csv'
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 'C:\Study\answers_positions.csv'
+xdotool key --delay 100 Tab Tab  # the output path, as before
+
 xdotool key Return  # Enter presses Build; the version-2 design asks for the number of items
 verify=$(window 'Verify Design Parameters')
 capture "$verify" windows-verify-design-parameters.png

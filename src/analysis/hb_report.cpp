@@ -7,6 +7,7 @@
 #include "analysis/report_format.h"
 #include "base/encoding.h"
 #include "base/messages.h"
+#include "convert/task_coding.h"
 #include "text/csv_line.h"
 #include "text/json_writer.h"
 #include "text/text_ops.h"
@@ -81,6 +82,16 @@ double Quantile(std::vector<double> values, double p) {
     const auto below = static_cast<std::size_t>(std::floor(h));
     const std::size_t above = std::min(below + 1, values.size() - 1);
     return values[below] + (h - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+std::vector<std::string> StudyItemLabels(const Study& study) {
+    std::vector<std::string> labels;
+    if (!study.labels.IsEmpty()) {
+        for (std::int32_t item = 1; item <= LargestItemCount(study.design); ++item) {
+            labels.emplace_back(study.labels.GetLabel(item));
+        }
+    }
+    return labels;
 }
 
 std::vector<std::string> HbItemNames(const HbResult& result, const std::vector<std::string>& labels) {

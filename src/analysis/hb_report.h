@@ -11,6 +11,9 @@
 namespace tallyforge {
 
 // The column header of each item: its label where one is given (labels[i] for item i + 1), else item1 ... itemN.
+// The study's label of each item from 1 to its largest item count; empty when it has no labels.
+std::vector<std::string> StudyItemLabels(const Study& study);
+
 std::vector<std::string> HbItemNames(const HbResult& result, const std::vector<std::string>& labels);
 
 std::string HbCsv(const HbResult& result, const std::vector<std::string>& labels);

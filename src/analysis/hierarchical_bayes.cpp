@@ -770,4 +770,9 @@ HbResult SampleHierarchicalBayes(const Study& study, AnswerType answerType, Answ
     return result;
 }
 
+int HbDefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
 }  // namespace tallyforge

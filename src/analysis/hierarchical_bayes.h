@@ -88,6 +88,9 @@ inline constexpr std::int64_t kHbTracePoints = 500;
 // The largest number of items the sampler takes: its dense steps cost the square of the items per respondent.
 inline constexpr std::int32_t kHbMaxItems = 500;
 
+// The threads that the command line and the desktop programs sample on by default: all cores.
+int HbDefaultThreads();
+
 // Samples the study. Throws a DescribedError for a study it cannot model: fewer than two items, or more than
 // kHbMaxItems.
 HbResult SampleHierarchicalBayes(const Study& study, AnswerType answerType, AnswerCoding answerCoding,

@@ -20,6 +20,7 @@
 #include "design/design.h"
 #include "files/output_file.h"
 #include "text/csv_line.h"
+#include "text/text_ops.h"
 
 namespace tallyforge {
 
@@ -493,6 +494,12 @@ std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRe
             ui, *file, [&] { summary = WriteLongExport(*file, study, request.answerType, request.answerCoding); });
         return summary;
     });
+}
+
+void TellTasksLeftOut(UserInteraction& ui, const ExportSummary& summary) {
+    if (summary.tasksLeftOut > 0) {
+        ui.ShowMessage(FormatText(messages::kTasksLeftOut, {summary.tasksLeftOut}));
+    }
 }
 
 }  // namespace tallyforge

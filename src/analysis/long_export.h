@@ -47,4 +47,7 @@ std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRe
                                          ResultTarget target = ResultTarget::OutputPath,
                                          const std::function<void(const Study&)>& studyRead = {});
 
+// Tells the user of the tasks left out, when there were any.
+void TellTasksLeftOut(UserInteraction& ui, const ExportSummary& summary);
+
 }  // namespace tallyforge

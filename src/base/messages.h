@@ -317,4 +317,29 @@ inline constexpr std::u16string_view kBibdNoWholeSolution =
     u"with an odd number of items and as many sets, x^2 = %d y^2 %s %d z^2 would need a solution in whole numbers "
     u"other than 0, 0, 0, and it has none.";
 
+// The desktop programs' commands beside Build: their menu entries, the check's window, the Save dialog's file
+// types and the About box.
+inline constexpr std::u16string_view kMenuCheckStudy = u"Check Study\u2026";
+inline constexpr std::u16string_view kMenuScoresReport = u"Scores Report\u2026";
+inline constexpr std::u16string_view kMenuIndividualScores = u"Individual Scores (HB)\u2026";
+inline constexpr std::u16string_view kMenuExportLongData = u"Export Long Data\u2026";
+inline constexpr std::u16string_view kMenuAbout = u"About Tallyforge\u2026";
+inline constexpr std::u16string_view kCheckWindowTitle = u"Check Study";
+inline constexpr std::u16string_view kCheckSeverityError = u"Error";
+inline constexpr std::u16string_view kCheckSeverityWarning = u"Warning";
+inline constexpr std::u16string_view kCheckSeverityHint = u"Hint";
+inline constexpr std::array<std::u16string_view, 6> kCheckColumns = {u"Severity", u"Line", u"Respondent",
+                                                                     u"Set",      u"Kind", u"Message"};
+inline constexpr std::u16string_view kCheckCopyButton = u"Copy";
+inline constexpr std::u16string_view kCheckSaveButton = u"Save\u2026";
+inline constexpr std::u16string_view kCheckCloseButton = u"Close";
+inline constexpr std::u16string_view kSaveTypeHtml = u"HTML pages (*.html)";
+inline constexpr std::u16string_view kSaveTypeCsv = u"CSV files (*.csv)";
+inline constexpr std::u16string_view kSaveTypeText = u"Text files (*.txt)";
+inline constexpr std::u16string_view kLongDataWritten = u"The long data file was written successfully.";
+// %s is the version.
+inline constexpr std::u16string_view kAboutText =
+    u"Tallyforge %s\n\nBest\u2013worst scaling (MaxDiff) surveys: task files, checks, scores and individual "
+    u"utilities.\n\n\u00a9 Quillmere Software.  All rights reserved.\n\nBuilt with the C++ standard library.";
+
 }  // namespace tallyforge::messages

@@ -11,7 +11,6 @@ namespace tallyforge {
 
 namespace {
 
-constexpr std::string_view kStopMark = " (a conversion stops here)";
 // Versions listed one by one in the text summary; beyond this, the range.
 constexpr std::size_t kVersionsListed = 12;
 
@@ -101,7 +100,7 @@ std::string CheckErrorLine(const CheckError& error, const ConversionRequest& req
         text += "  " + ToUtf8(error.detail);
     }
     if (error.stopsConversion) {
-        text += kStopMark;
+        text += kCheckStopMark;
     }
     return text;
 }
@@ -167,7 +166,18 @@ std::string CheckReportText(const CheckReport& report, const ConversionRequest& 
     for (const CheckHint& hint : report.hints) {
         text += CheckHintLine(hint) + '\n';
     }
+    return text + CheckSummaryText(report, request);
+}
 
+std::string CheckNotShownText(const CheckReport& report) {
+    std::string text;
+    MoreLines(text, report.errorTotals, report.errors, "error");
+    MoreLines(text, report.warningTotals, report.warnings, "warning");
+    return text;
+}
+
+std::string CheckSummaryText(const CheckReport& report, const ConversionRequest& request) {
+    std::string text;
     const DesignSummary& design = report.design;
     text += "Design: " + LineName(request.designPath) + " (version " + std::to_string(design.formatVersion) +
             " format): " + Plural(design.versions, "version", "versions");

@@ -12,9 +12,17 @@
 
 namespace tallyforge {
 
+// After the error at which a conversion of the same files stops.
+inline constexpr std::string_view kCheckStopMark = " (a conversion stops here)";
+
 // One line per error, then per warning, then the hints, then the summary; after the cap of a kind, one line
 // saying how many more there are. UTF-8. The file names are as the user gave them.
 std::string CheckReportText(const CheckReport& report, const ConversionRequest& request);
+
+// The text form's last lines: the design, its balance, the respondents, the answers and the totals found.
+std::string CheckSummaryText(const CheckReport& report, const ConversionRequest& request);
+// The text form's not-shown lines of the errors, then of the warnings, each with its line feed.
+std::string CheckNotShownText(const CheckReport& report);
 
 // The report as one JSON object, UTF-8, ending with a line feed.
 std::string CheckReportJson(const CheckReport& report, const ConversionRequest& request);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "analysis/long_export.h"
-#include "base/messages.h"
 #include "check/check_output.h"
 #include "check/study_check.h"
 #include "cli/cli.h"
@@ -41,9 +40,7 @@ int Export(const StudyOptions& options, const CliStreams& streams) {
         TellRefusedStudyHints(ui, request, streams);
         return kExitFailed;
     }
-    if (summary->tasksLeftOut > 0) {
-        ui.ShowMessage(FormatText(messages::kTasksLeftOut, {summary->tasksLeftOut}));
-    }
+    TellTasksLeftOut(ui, *summary);
     // With the rows on the standard output, what was written is said beside the other reports.
     (toStandardOutput ? streams.err : streams.out)
         << "Wrote " << summary->tasks << (summary->tasks == 1 ? " task" : " tasks") << " (" << summary->rows

@@ -8,7 +8,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/hb_html.h"
@@ -22,7 +21,6 @@
 #include "cli/report_output.h"
 #include "cli/study_options.h"
 #include "convert/conversion_job.h"
-#include "convert/task_coding.h"
 #include "text/csv_line.h"
 
 namespace tallyforge {
@@ -41,11 +39,6 @@ struct HbOptions {
     double priorDf = 3;
     double priorVariance = 1;
 };
-
-int DefaultThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
 
 // "1h 02m", "3m 05s", "12s".
 std::string Duration(double seconds) {
@@ -76,7 +69,7 @@ int Hb(const HbOptions& options, const CliStreams& streams) {
     settings.burnIn = options.burnIn;
     settings.iterations = options.iterations;
     settings.seed = options.seed;
-    settings.threads = options.threads > 0 ? options.threads : DefaultThreads();
+    settings.threads = options.threads > 0 ? options.threads : HbDefaultThreads();
     settings.priorDf = options.priorDf;
     settings.priorVariance = options.priorVariance;
     std::vector<std::string> labels;  // per item from 1, with --labels
@@ -91,11 +84,7 @@ int Hb(const HbOptions& options, const CliStreams& streams) {
     };
     const std::optional<HbResult> result = RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        if (!study.labels.IsEmpty()) {
-            for (std::int32_t item = 1; item <= LargestItemCount(study.design); ++item) {
-                labels.emplace_back(study.labels.GetLabel(item));
-            }
-        }
+        labels = StudyItemLabels(study);
         if (options.draws.empty()) {
             return SampleHierarchicalBayes(study, request.answerType, request.answerCoding, settings);
         }

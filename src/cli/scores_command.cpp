@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,15 +13,13 @@
 #include "analysis/scores_html.h"
 #include "analysis/scores_report.h"
 #include "base/encoding.h"
-#include "base/failure.h"
 #include "check/check_output.h"
-#include "check/study_check.h"
+#include "check/checked_scores.h"
 #include "cli/cli.h"
 #include "cli/command_line_interaction.h"
 #include "cli/refused_study.h"
 #include "cli/report_output.h"
 #include "cli/study_options.h"
-#include "convert/conversion_job.h"
 
 namespace tallyforge {
 
@@ -50,64 +47,23 @@ std::string Formatted(const BestWorstScores& scores, ReportFormat format, const 
     return ScoresText(scores, context.title);
 }
 
-// The check's warnings told before the scores: answers that pick no alternative, and repeated respondent
-// numbers.
-constexpr std::array<CheckWarningKind, 3> kNotedWarnings = {
-    CheckWarningKind::AnswerNotInSet, CheckWarningKind::PositionOutOfRange, CheckWarningKind::DuplicateRespondent};
-
-// The scores of a study and the check's findings, from one reading of the files: an input that is a pipe
-// cannot be read twice.
-struct ScoredStudy {
-    BestWorstScores scores;
-    CheckFindings findings;
-    std::string perRespondent;  // the CSV, when asked for
-};
-
 int Scores(const ScoresOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.study.items);
     const ConversionRequest request = ToRequest(options.study);
     const ReportFormat format = ReportFormatNames().at(options.format);
-    const std::optional<ScoredStudy> scored = RunJob(ui, [&] {
-        const Study study = ReadAndCheckStudy(ui, request);
-        ScoresSettings settings;
-        settings.robust = options.analysis.robust;
-        RespondentSegments segments;
-        if (!options.analysis.segments.empty()) {
-            segments = ReadSegments(ui, FromUtf8(options.analysis.segments), study.respondents);
-            settings.segments = &segments;
-        }
-        if (!options.analysis.weights.empty()) {
-            settings.weights = ReadWeights(ui, FromUtf8(options.analysis.weights), study.respondents);
-        }
-        ScoredStudy result{ComputeScores(study, request.answerType, request.answerCoding, settings),
-                           CheckLoadedStudy(study, request),
-                           {}};
-        if (!options.perRespondent.empty()) {
-            result.perRespondent = PerRespondentCounts(study, request.answerType, request.answerCoding);
-        }
-        return result;
-    });
+    ScoresInputs inputs;
+    inputs.segments = FromUtf8(options.analysis.segments);
+    inputs.weights = FromUtf8(options.analysis.weights);
+    inputs.robust = options.analysis.robust;
+    inputs.perRespondent = !options.perRespondent.empty();
+    const std::optional<CheckedScores> scored = ScoreCheckedStudy(ui, request, inputs);
     ui.ClearProgress();
     if (!scored) {
         TellRefusedStudyHints(ui, request, streams);
         return kExitFailed;
     }
-    ReportContext context;
-    context.title = options.title;
-    context.designName = request.designPath;
-    context.respondentName = request.respondentPath;
-    context.answerCoding = request.answerCoding;
-    streams.err << CheckNotesText(scored->findings, request, kNotedWarnings);
-    for (const CheckWarning& warning : scored->findings.warnings) {
-        context.checkWarnings.push_back({std::string(KindName(warning.kind)), CheckWarningLine(warning, request)});
-    }
-    for (const auto& [kind, count] : scored->findings.warningTotals) {
-        context.checkWarningTotals[std::string(KindName(kind))] = count;
-    }
-    for (const CheckHint& hint : scored->findings.hints) {
-        context.checkHints.push_back(ToUtf8(hint.message));
-    }
-    context.checked = true;
+    streams.err << CheckNotesText(scored->findings, request, kScoresNotedWarnings);
+    const ReportContext context = CheckedReportContext(scored->findings, request, options.title);
     if (format == ReportFormat::Csv) {
         for (const std::u16string& note : scored->scores.notes) {
             streams.err << ToUtf8(note) << '\n';

@@ -101,4 +101,53 @@ void MainDialog::Browse(int buttonId) {
     }
 }
 
+void MainDialog::RunCommand(StudyCommand command) {
+    if (command == StudyCommand::About) {
+        controls.ShowAbout(AboutText());
+        return;
+    }
+    const ConversionRequest request = ReadRequest();
+    if (command == StudyCommand::CheckStudy) {
+        std::optional<CheckListing> listing;
+        controls.RunWork(ui, [&](UserInteraction& workUi) { listing = ListStudyCheck(workUi, request); });
+        if (listing) {
+            controls.ShowCheckListing(*listing);
+        }
+        return;
+    }
+    const std::optional<std::u16string> path = controls.ChooseSaveFile(SuggestedSavePath(request, command), command);
+    if (!path) {
+        return;
+    }
+    bool written = false;
+    controls.RunWork(ui, [&](UserInteraction& workUi) {
+        switch (command) {
+            case StudyCommand::ScoresReport:
+                written = WriteScoresReport(workUi, request, *path);
+                break;
+            case StudyCommand::IndividualScores:
+                written = WriteIndividualScoresReport(workUi, request, *path);
+                break;
+            default:
+                written = WriteLongData(workUi, request, *path);
+                break;
+        }
+    });
+    if (!written) {
+        return;  // the user has been told why
+    }
+    if (command == StudyCommand::ExportLongData) {
+        ui.ShowMessage(std::u16string(messages::kLongDataWritten));
+    } else {
+        controls.OpenInBrowser(*path);
+    }
+}
+
+void MainDialog::SaveCheckListing(const CheckListing& listing) {
+    if (const std::optional<std::u16string> path = controls.ChooseSaveFile(
+            SuggestedSavePath(listing.request, StudyCommand::CheckStudy), StudyCommand::CheckStudy)) {
+        SaveCheckText(ui, listing, *path);
+    }
+}
+
 }  // namespace tallyforge

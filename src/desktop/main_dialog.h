@@ -10,6 +10,7 @@
 #include <string>
 
 #include "convert/conversion_request.h"
+#include "desktop/study_commands.h"
 
 namespace tallyforge {
 
@@ -45,6 +46,15 @@ public:
     // given, and returns once it is done. A front end runs it off the window's thread, behind a progress window
     // with a Cancel button, so that the window keeps painting; here it runs at once, on this thread.
     virtual void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) { work(ui); }
+
+    // The Save dialog over the main dialog, starting at suggested; the path named, or nothing for Cancel.
+    virtual std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) = 0;
+    // Shows the check's result in its resizable window (list, summary, Copy, Save), modal over the dialog.
+    virtual void ShowCheckListing(const CheckListing& listing) = 0;
+    // Opens a written report in the default browser.
+    virtual void OpenInBrowser(const std::u16string& path) = 0;
+    // Shows the About box (program, version, licence, libraries; the front end adds its toolkit's name).
+    virtual void ShowAbout(const std::u16string& text) = 0;
 };
 
 class MainDialog {
@@ -64,6 +74,11 @@ public:
     void Build();
     // A Browse button (kBrowseButtons): the file the user names replaces the text of its path box.
     void Browse(int buttonId);
+    // A command of the menus and shortcuts on the study the controls name: the check in its window; a report
+    // written where the Save dialog says and opened in the browser; the long data written; the About box.
+    void RunCommand(StudyCommand command);
+    // The check window's Save: its text written where the Save dialog says.
+    void SaveCheckListing(const CheckListing& listing);
     // The request that the controls stand for, the radio groups read first; the paths exactly as typed.
     ConversionRequest ReadRequest();
 

@@ -1,14 +1,22 @@
 #include "qt/converter_dlg.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QtGlobal>
 #include <optional>
 #include <utility>
 
+#include "base/messages.h"
+#include "qt/check_window.h"
 #include "qt/control_ids.h"
 #include "qt/dialog_units.h"
 
@@ -39,6 +47,51 @@ CConverterDlg::CConverterDlg(UserInteraction& ui, FileChooser<QWidget*>& files, 
 
     behaviour.Initialise();
     connect(delimiterList, &QComboBox::currentIndexChanged, this, &CConverterDlg::UpdateFormatHint);
+
+    // The commands beside Build, each under its shortcut anywhere in the dialog and in the context menu.
+    for (const StudyCommandEntry& entry : kStudyCommands) {
+        auto* action =
+            new QAction(QString::fromUtf16(entry.text.data(), static_cast<qsizetype>(entry.text.size())), this);
+        action->setObjectName(CommandName(entry.command));
+        action->setShortcut(
+            QKeySequence(QString::fromUtf16(entry.shortcut.data(), static_cast<qsizetype>(entry.shortcut.size()))));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        connect(action, &QAction::triggered, this, [this, command = entry.command] {
+            behaviour.RunCommand(command);
+            // Without a window manager nothing gives the dialog back the activation that a window over it took,
+            // and its shortcuts would wait for a click.
+            activateWindow();
+        });
+        addAction(action);
+        commandActions.append(action);
+    }
+}
+
+QString CConverterDlg::CommandName(StudyCommand command) {
+    return QStringLiteral("command%1").arg(static_cast<int>(command));
+}
+
+void CConverterDlg::ShowCommandMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    menu.addActions(commandActions.mid(0, commandActions.size() - 1));
+    menu.addSeparator();
+    menu.addAction(commandActions.constLast());  // About
+    menu.exec(globalPosition);
+}
+
+void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
+    ShowCommandMenu(event->globalPos());
+}
+
+void CConverterDlg::keyPressEvent(QKeyEvent* event) {
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        const QWidget* at = focusWidget() != nullptr ? focusWidget() : this;
+        ShowCommandMenu(at->mapToGlobal(at->rect().center()));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CConverterDlg::SetConversionJob(ConversionJob job) {
@@ -101,6 +154,30 @@ void CConverterDlg::SetPathText(int boxId, const std::u16string& text) {
 
 std::optional<std::u16string> CConverterDlg::ChooseFile() {
     return fileChooser.ChooseFile(this);
+}
+
+std::optional<std::u16string> CConverterDlg::ChooseSaveFile(const std::u16string& suggested, StudyCommand command) {
+    return fileChooser.ChooseSaveFile(this, suggested, command);
+}
+
+void CConverterDlg::ShowCheckListing(const CheckListing& listing) {
+    CheckWindow window(
+        listing, [this, &listing] { behaviour.SaveCheckListing(listing); }, this);
+    window.exec();
+}
+
+void CConverterDlg::OpenInBrowser(const std::u16string& path) {
+    fileChooser.OpenInBrowser(path);
+}
+
+void CConverterDlg::ShowAbout(const std::u16string& text) {
+    const QString toolkit = QStringLiteral("\nDrawn with Qt %1 (LGPL 3).").arg(QString::fromLatin1(qVersion()));
+    // The box's title is the menu entry's, without its ellipsis.
+    const std::u16string_view entry = messages::kMenuAbout.substr(0, messages::kMenuAbout.size() - 1);
+    QMessageBox box(QMessageBox::Information, QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size())),
+                    QString::fromStdU16String(text) + toolkit, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace tallyforge

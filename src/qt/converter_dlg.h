@@ -9,6 +9,7 @@
 #include "desktop/file_chooser.h"
 #include "desktop/main_dialog.h"
 
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -28,6 +29,17 @@ public:
     // Rebuilds the format hint from the answer type and the delimiter list.
     void UpdateFormatHint();
 
+    // The commands' menu at a point of the screen; its entries are the dialog's actions, with their shortcuts.
+    void ShowCommandMenu(const QPoint& globalPosition);
+    // The object name of a command's action, by which the tests find it.
+    static QString CommandName(StudyCommand command);
+
+protected:
+    // A right-click on the background, or the Menu key where the focused control has no menu of its own.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The Menu key and Shift+F10 open the commands' menu at the focused control.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::u16string PathText(int boxId) const override;
     void SetPathText(int boxId, const std::u16string& text) override;
@@ -38,6 +50,10 @@ private:
     int DelimiterPosition() const override;
     void SetFormatHint(const std::u16string& text) override;
     void EndDialog(bool confirmed) override;
+    std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) override;
+    void ShowCheckListing(const CheckListing& listing) override;
+    void OpenInBrowser(const std::u16string& path) override;
+    void ShowAbout(const std::u16string& text) override;
 
     QLineEdit& PathBox(int boxId) const;
     QButtonGroup& RadioGroup(int firstId) const;
@@ -46,6 +62,7 @@ private:
     MainDialog behaviour;
     QComboBox* delimiterList = nullptr;
     QLabel* formatHint = nullptr;
+    QList<QAction*> commandActions;  // in the menu's order
 };
 
 }  // namespace tallyforge

@@ -1,6 +1,7 @@
 #include "win32/converter_app.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <vector>
 
@@ -34,11 +35,16 @@ std::u16string CConverterApp::ApplicationTitle() {
 }
 
 int CConverterApp::Run() {
+    // The shell, which opens a report in the browser, and the file dialogs work through COM.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     Win32UserInteraction ui(ApplicationTitle());
     FileOpenDialog files;
     CConverterDlg dialog(ui, files);
     ui.SetOwner(dialog);
     dialog.RunModal(nullptr);
+    if (SUCCEEDED(com)) {
+        ::CoUninitialize();
+    }
     return 0;
 }
 

@@ -1,9 +1,14 @@
 #include "win32/converter_dlg.h"
 
+#include <commctrl.h>
+#include <windowsx.h>
+
 #include <string>
 
+#include "base/messages.h"
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
+#include "win32/check_window.h"
 
 namespace tallyforge {
 
@@ -19,15 +24,34 @@ void SetIcon(HWND window, WPARAM which, int widthMetric, int heightMetric) {
     }
 }
 
+// The About box's caption: its menu entry without the ellipsis.
+std::u16string_view AboutCaption() {
+    std::u16string_view caption = messages::kMenuAbout;
+    if (caption.ends_with(u'\u2026')) {
+        caption.remove_suffix(1);
+    }
+    return caption;
+}
+
 }  // namespace
 
 CConverterDlg::CConverterDlg(UserInteraction& ui, FileChooser<HWND>& files)
     : DialogWindow(MainDialogResource()), fileChooser(files), behaviour(ui, *this) {}
 
+CConverterDlg::~CConverterDlg() {
+    // The window outlives this part of the dialog when it is destroyed by the base.
+    if (Handle() != nullptr) {
+        ::RemoveWindowSubclass(Handle(), MenuMessages, 0);
+    }
+}
+
 void CConverterDlg::OnInitDialog() {
     SetIcon(Handle(), ICON_BIG, SM_CXICON, SM_CYICON);
     SetIcon(Handle(), ICON_SMALL, SM_CXSMICON, SM_CYSMICON);
     behaviour.Initialise();
+    AddStudyCommandsToSystemMenu(Handle());
+    shortcuts = std::make_unique<StudyShortcuts>(Handle());
+    ::SetWindowSubclass(Handle(), MenuMessages, 0, reinterpret_cast<DWORD_PTR>(this));
     ::SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kBuildId)), TRUE);
 }
 
@@ -101,6 +125,79 @@ int CConverterDlg::DelimiterPosition() const {
 
 void CConverterDlg::SetFormatHint(const std::u16string& text) {
     SetItemText(kFormatHintId, text);
+}
+
+LRESULT CALLBACK CConverterDlg::MenuMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                             DWORD_PTR self) {
+    auto& dialog = *reinterpret_cast<CConverterDlg*>(self);
+    switch (message) {
+        case WM_SYSCOMMAND:
+            // From the system menu, or from a shortcut of an entry in it.
+            if (const std::optional<StudyCommand> command = StudyCommandOfId(wParam)) {
+                dialog.behaviour.RunCommand(*command);
+                return 0;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (dialog.OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) {
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            dialog.shortcuts.reset();
+            ::RemoveWindowSubclass(window, MenuMessages, 0);
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool CConverterDlg::OnContextMenu(HWND /*clicked*/, LPARAM where) {
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (at.x == -1 && at.y == -1) {  // the Menu key or Shift+F10
+        at = KeyboardMenuPoint(Handle());
+    } else if (::SendMessageW(Handle(), WM_NCHITTEST, 0, where) != HTCLIENT) {
+        return false;  // the title bar's own menu, the system menu
+    }
+    if (const std::optional<StudyCommand> command = TrackStudyMenu(Handle(), at)) {
+        behaviour.RunCommand(*command);
+    }
+    return true;
+}
+
+std::optional<std::u16string> CConverterDlg::ChooseSaveFile(const std::u16string& suggested, StudyCommand command) {
+    return fileChooser.ChooseSaveFile(saveOwner != nullptr ? saveOwner : Handle(), suggested, command);
+}
+
+void CConverterDlg::ShowCheckListing(const CheckListing& listing) {
+    CheckWindow checkWindow(listing, [this, &listing](HWND checkHandle) {
+        // Over the check window, which it blocks: modal over the already disabled dialog, it would leave the
+        // check window open to a second Save.
+        saveOwner = checkHandle;
+        behaviour.SaveCheckListing(listing);
+        saveOwner = nullptr;
+    });
+    checkWindow.RunModal(Handle());
+}
+
+void CConverterDlg::OpenInBrowser(const std::u16string& path) {
+    fileChooser.OpenInBrowser(path);
+}
+
+void CConverterDlg::ShowAbout(const std::u16string& text) {
+    std::wstring shown = ToWide(text);
+    shown += L"\nDrawn with the Windows API (Win32, Common Controls 6).";
+    const std::wstring caption = ToWide(AboutCaption());
+    MSGBOXPARAMSW box{};
+    box.cbSize = sizeof(box);
+    box.hwndOwner = Handle();
+    box.hInstance = ::GetModuleHandleW(nullptr);
+    box.lpszText = shown.c_str();
+    box.lpszCaption = caption.c_str();
+    box.dwStyle = MB_OK | MB_USERICON;
+    box.lpszIcon = MAKEINTRESOURCEW(1);  // the program's icon
+    ::MessageBoxIndirectW(&box);
 }
 
 }  // namespace tallyforge

@@ -2,16 +2,23 @@
 
 // The main dialog as a Windows dialog: the controls of its template, driven by MainDialog.
 
+#include <memory>
+
 #include "desktop/file_chooser.h"
 #include "desktop/main_dialog.h"
 #include "win32/dialog_window.h"
+#include "win32/study_menu.h"
 
 namespace tallyforge {
 
 class CConverterDlg : public DialogWindow, private MainDialogControls {
 public:
-    // Every report and question goes through ui, every Browse through files; both outlive the dialog.
+    // Every report and question goes through ui, every Browse, Save dialog and browser through files; both
+    // outlive the dialog.
     CConverterDlg(UserInteraction& ui, FileChooser<HWND>& files);
+    ~CConverterDlg() override;
+    CConverterDlg(const CConverterDlg&) = delete;
+    CConverterDlg& operator=(const CConverterDlg&) = delete;
 
     // Replaces BuildTaskFile as the job that Build runs.
     void SetConversionJob(ConversionJob job) { behaviour.SetConversionJob(std::move(job)); }
@@ -30,7 +37,19 @@ private:
     void SetFormatHint(const std::u16string& text) override;
     void EndDialog(bool confirmed) override { Finish(confirmed); }
 
+    // The study commands: from the menus and shortcuts, and what they ask of the dialog.
+    static LRESULT CALLBACK MenuMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+    bool OnContextMenu(HWND clicked, LPARAM where);
+    std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) override;
+    void ShowCheckListing(const CheckListing& listing) override;
+    void OpenInBrowser(const std::u16string& path) override;
+    void ShowAbout(const std::u16string& text) override;
+
     FileChooser<HWND>& fileChooser;
+    // The window a Save dialog is modal over: the check window while it is open, else the dialog.
+    HWND saveOwner = nullptr;
+    std::unique_ptr<StudyShortcuts> shortcuts;
     MainDialog behaviour;
 };
 

@@ -8,34 +8,6 @@ namespace tallyforge {
 
 namespace {
 
-class TemplateWriter {
-public:
-    void Word(WORD value) { words.push_back(value); }
-    void Dword(DWORD value) {
-        Word(LOWORD(value));
-        Word(HIWORD(value));
-    }
-    void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }
-    // A zero-terminated string.
-    void Text(std::u16string_view text) {
-        for (const char16_t unit : text) {
-            Word(static_cast<WORD>(unit));
-        }
-        Word(0);
-    }
-    void Text(const wchar_t* text) { Text(std::u16string_view(reinterpret_cast<const char16_t*>(text))); }
-    // Every control's entry starts on a DWORD boundary.
-    void Align() {
-        if (words.size() % 2 != 0) {
-            Word(0);
-        }
-    }
-    std::vector<WORD> Take() { return std::move(words); }
-
-private:
-    std::vector<WORD> words;
-};
-
 // The window class and the styles that a control of that kind is made with.
 struct ControlStyle {
     const wchar_t* windowClass;
@@ -96,26 +68,64 @@ DWORD DialogExStyle(const DialogResource& dialog) {
 
 }  // namespace
 
-std::vector<WORD> MakeDialogTemplate(const DialogResource& dialog) {
-    TemplateWriter out;
-    out.Word(1);       // dlgVer
-    out.Word(0xFFFF);  // signature: the extended template
-    out.Dword(0);      // helpID
-    out.Dword(DialogExStyle(dialog));
-    out.Dword(DialogStyle(dialog));
-    out.Word(static_cast<WORD>(dialog.controls.size()));
-    out.Short(0);
-    out.Short(0);
-    out.Short(dialog.width);
-    out.Short(dialog.height);
-    out.Word(0);  // no menu
-    out.Word(0);  // the standard dialog class
-    out.Text(dialog.title);
-    out.Word(static_cast<WORD>(kDialogFontPoints));
-    out.Word(FW_NORMAL);
-    out.Word(MAKEWORD(FALSE, DEFAULT_CHARSET));  // italic, charset
-    out.Text(kDialogFontName);
+DialogTemplateWriter::DialogTemplateWriter(DWORD style, DWORD exStyle, int width, int height,
+                                           std::u16string_view title) {
+    Word(1);       // dlgVer
+    Word(0xFFFF);  // signature: the extended template
+    Dword(0);      // helpID
+    Dword(exStyle);
+    Dword(style);
+    Word(0);  // the number of controls, counted as they come
+    Short(0);
+    Short(0);
+    Short(width);
+    Short(height);
+    Word(0);  // no menu
+    Word(0);  // the standard dialog class
+    Text(title);
+    Word(static_cast<WORD>(kDialogFontPoints));
+    Word(FW_NORMAL);
+    Word(MAKEWORD(FALSE, DEFAULT_CHARSET));  // italic, charset
+    Text(kDialogFontName);
+}
 
+void DialogTemplateWriter::Control(DWORD style, const DluRect& rect, int id, std::u16string_view windowClass,
+                                   std::u16string_view text) {
+    ++words[kControlCountAt];
+    Align();
+    Dword(0);  // helpID
+    Dword(0);  // exStyle
+    Dword(style);
+    Short(rect.x);
+    Short(rect.y);
+    Short(rect.width);
+    Short(rect.height);
+    Dword(static_cast<DWORD>(id));
+    Text(windowClass);
+    Text(text);
+    Word(0);  // no creation data
+}
+
+void DialogTemplateWriter::Dword(DWORD value) {
+    Word(LOWORD(value));
+    Word(HIWORD(value));
+}
+
+void DialogTemplateWriter::Text(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        Word(static_cast<WORD>(unit));
+    }
+    Word(0);
+}
+
+void DialogTemplateWriter::Align() {
+    if (words.size() % 2 != 0) {
+        Word(0);
+    }
+}
+
+std::vector<WORD> MakeDialogTemplate(const DialogResource& dialog) {
+    DialogTemplateWriter out(DialogStyle(dialog), DialogExStyle(dialog), dialog.width, dialog.height, dialog.title);
     bool first = true;
     for (const ControlResource& control : dialog.controls) {
         ControlStyle style = StyleOf(control);
@@ -124,18 +134,8 @@ std::vector<WORD> MakeDialogTemplate(const DialogResource& dialog) {
             style.style |= WS_GROUP;
             first = false;
         }
-        out.Align();
-        out.Dword(0);  // helpID
-        out.Dword(0);  // exStyle
-        out.Dword(style.style);
-        out.Short(control.rect.x);
-        out.Short(control.rect.y);
-        out.Short(control.rect.width);
-        out.Short(control.rect.height);
-        out.Dword(static_cast<DWORD>(control.id));
-        out.Text(style.windowClass);
-        out.Text(control.text);
-        out.Word(0);  // no creation data
+        out.Control(style.style, control.rect, control.id,
+                    std::u16string_view(reinterpret_cast<const char16_t*>(style.windowClass)), control.text);
     }
     return out.Take();
 }

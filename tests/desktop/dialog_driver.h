@@ -10,14 +10,46 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/user_interaction.h"
 #include "desktop/main_dialog.h"
+#include "desktop/study_commands.h"
 
 namespace tallyforge::testing {
 
 enum class Key { Enter, Escape, Space, Tab, ShiftTab, Up, Down, Left, Right };
+
+// How the user reaches a command of the menus (study_commands.h).
+enum class CommandWay {
+    ContextMenuByMouse,  // a right-click on the dialog's background, then a click on the entry
+    ContextMenuByKey,    // the Menu key (on Windows also Shift+F10), then the entry chosen with the keyboard
+    Shortcut,            // the entry's shortcut, with the focus on the Build button, no menu open
+};
+
+// The check's window while it is open, as the user sees it.
+class CheckWindowDriver {
+public:
+    virtual ~CheckWindowDriver() = default;
+
+    // The list's column headings, and its rows as shown, cell by cell in the columns' order.
+    virtual std::vector<std::u16string> Columns() const = 0;
+    virtual std::vector<std::vector<std::u16string>> Rows() const = 0;
+    virtual std::u16string Summary() const = 0;
+    // Modal over the main dialog: owned by it and blocking it.
+    virtual bool OverMainDialog() const = 0;
+    // Resizes the window by the given pixels, as dragging its corner does; true when it grew by them and its
+    // list grew with it: as much wider, and at least as much taller (text above or below it may wrap into fewer
+    // lines).
+    virtual bool GrowsWithList(int wider, int taller) = 0;
+    // The buttons: Copy puts the check's text on the clipboard, Save asks where (the main dialog's Save answer)
+    // and writes it, Close ends the window.
+    virtual void ClickCopy() = 0;
+    virtual void ClickSave() = 0;
+    virtual void ClickClose() = 0;
+    virtual std::u16string ClipboardText() const = 0;
+};
 
 class DialogDriver {
 public:
@@ -66,6 +98,27 @@ public:
     // How many times a file-open dialog was shown, each over the main dialog.
     virtual int BrowseCount() const = 0;
     virtual bool BrowseOwnedByDialog() const = 0;
+
+    // The commands of the menus.
+    // Chooses the command the way given; returns once it is done (after the check's window, the About box or
+    // the Save dialog it opens have closed).
+    virtual void ChooseCommand(StudyCommand command, CommandWay way) = 0;
+    // The context menu's entries as shown, in order: each entry's text and the shortcut it shows.
+    virtual std::vector<std::pair<std::u16string, std::u16string>> ContextMenuEntries() = 0;
+    // What the Save dialog of every command answers: a path, or nothing for Cancel.
+    virtual void AnswerSave(std::optional<std::u16string> path) = 0;
+    // The path each Save dialog shown started at, in order, and whether each was over the main dialog.
+    virtual std::vector<std::u16string> SaveSuggestions() const = 0;
+    virtual bool SaveOwnedByDialog() const = 0;
+    // The paths handed to the default browser, in order; the tests' browser opens nothing.
+    virtual std::vector<std::u16string> OpenedInBrowser() const = 0;
+    // Once the check's window is open: runs act, which must close it. Call it before the command.
+    virtual void WhenCheckWindowOpens(std::function<void(CheckWindowDriver& window)> act) = 0;
+    // How many check windows have opened.
+    virtual int CheckWindowCount() const = 0;
+    // Once the About box is open: notes its text and whether it is modal over the main dialog, then closes
+    // it. Call it before the command.
+    virtual void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) = 0;
 };
 
 class VerifyDialogDriver : public DialogDriver {

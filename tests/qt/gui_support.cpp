@@ -12,6 +12,17 @@ std::optional<std::u16string> FakeFileChooser::ChooseFile(QWidget* owner) {
     return answer;
 }
 
+std::optional<std::u16string> FakeFileChooser::ChooseSaveFile(QWidget* owner, const std::u16string& suggested,
+                                                              StudyCommand /*command*/) {
+    saveOwners.push_back(owner);
+    saveSuggestions.push_back(suggested);
+    return saveAnswer;
+}
+
+void FakeFileChooser::OpenInBrowser(const std::u16string& path) {
+    opened.push_back(path);
+}
+
 void WhenModalOpens(std::function<void(QWidget& modal)> act) {
     QWidget* before = QApplication::activeModalWidget();
     auto* poll = new QTimer();

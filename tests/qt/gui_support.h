@@ -19,10 +19,19 @@ namespace tallyforge::testing {
 class FakeFileChooser : public FileChooser<QWidget*> {
 public:
     std::optional<std::u16string> ChooseFile(QWidget* owner) override;
+    std::optional<std::u16string> ChooseSaveFile(QWidget* owner, const std::u16string& suggested,
+                                                 StudyCommand command) override;
+    // Records the path and opens nothing.
+    void OpenInBrowser(const std::u16string& path) override;
 
     // The answer to every call: a path, or nothing for a cancelled dialog.
     std::optional<std::u16string> answer;
     std::vector<QWidget*> owners;  // one entry per call
+    // The same for the Save dialog: its answer, and per call its owner and the path it started at.
+    std::optional<std::u16string> saveAnswer;
+    std::vector<QWidget*> saveOwners;
+    std::vector<std::u16string> saveSuggestions;
+    std::vector<std::u16string> opened;  // in the browser
 };
 
 // The control with that id (control_ids.h) and type; fails the test when there is none.

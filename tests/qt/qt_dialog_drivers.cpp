@@ -5,21 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "desktop/dialog_driver.h"
 #include "gui_support.h"
+#include "qt/check_window.h"
 #include "qt/converter_dlg.h"
 #include "qt/qt_user_interaction.h"
 #include "qt/spin_arrows.h"
@@ -114,9 +122,222 @@ protected:
     }
 };
 
+// Runs act on the next popup menu to open, from inside its own event loop. Call it before the action that
+// opens the menu.
+void WhenMenuOpens(std::function<void(QMenu& menu)> act) {
+    auto* poll = new QTimer();
+    poll->setInterval(5);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, polls, act = std::move(act)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr && menu->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(*menu);
+        } else if (++*polls > 4000) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no menu opened";
+        }
+    });
+    poll->start();
+}
+
+const StudyCommandEntry& EntryOf(StudyCommand command) {
+    return *std::find_if(kStudyCommands.begin(), kStudyCommands.end(),
+                         [command](const StudyCommandEntry& entry) { return entry.command == command; });
+}
+
+class QtCheckWindowDriver : public CheckWindowDriver {
+public:
+    QtCheckWindowDriver(CheckWindow& opened, const QWidget& owner) : window(opened), mainDialog(owner) {}
+
+    std::vector<std::u16string> Columns() const override {
+        std::vector<std::u16string> columns;
+        const QTreeWidgetItem* header = List().headerItem();
+        for (int i = 0; i < header->columnCount(); ++i) {
+            columns.push_back(header->text(i).toStdU16String());
+        }
+        return columns;
+    }
+    std::vector<std::vector<std::u16string>> Rows() const override {
+        std::vector<std::vector<std::u16string>> rows;
+        for (int r = 0; r < List().topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = List().topLevelItem(r);
+            std::vector<std::u16string> cells;
+            for (int c = 0; c < List().columnCount(); ++c) {
+                cells.push_back(item->text(c).toStdU16String());
+            }
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+    std::u16string Summary() const override {
+        return Find<QPlainTextEdit>(CheckWindow::kSummaryName).toPlainText().toStdU16String();
+    }
+    bool OverMainDialog() const override { return window.isModal() && window.parentWidget() == &mainDialog; }
+    bool GrowsWithList(int wider, int taller) override {
+        const QSize windowBefore = window.size();
+        const QSize listBefore = List().size();
+        window.resize(windowBefore + QSize(wider, taller));
+        QApplication::processEvents();
+        return window.size() == windowBefore + QSize(wider, taller) && List().width() == listBefore.width() + wider &&
+               List().height() >= listBefore.height() + taller;
+    }
+    void ClickCopy() override { Click(CheckWindow::kCopyName); }
+    void ClickSave() override { Click(CheckWindow::kSaveName); }
+    void ClickClose() override { Click(CheckWindow::kCloseName); }
+    std::u16string ClipboardText() const override { return QApplication::clipboard()->text().toStdU16String(); }
+
+private:
+    template <typename Part>
+    Part& Find(const char* name) const {
+        auto* part = window.findChild<Part*>(QString::fromLatin1(name));
+        if (part == nullptr) {
+            throw std::logic_error(std::string("no ") + name);
+        }
+        return *part;
+    }
+    QTreeWidget& List() const { return Find<QTreeWidget>(CheckWindow::kListName); }
+    void Click(const char* name) { QTest::mouseClick(&Find<QPushButton>(name), Qt::LeftButton); }
+
+    CheckWindow& window;
+    const QWidget& mainDialog;
+};
+
+// Counts the check windows as they are shown, and hands each to the act a test has set for it; a window that
+// no test waits for is closed, so that it cannot hold the test.
+class CheckWindowWatch : public QObject {
+public:
+    explicit CheckWindowWatch(const QWidget& owner) : mainDialog(owner) { qApp->installEventFilter(this); }
+    ~CheckWindowWatch() override { qApp->removeEventFilter(this); }
+
+    int shown = 0;
+    std::function<void(CheckWindowDriver&)> act;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<CheckWindow*>(watched);
+        if (window != nullptr && event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, window, [this, window] {
+                if (act) {
+                    QtCheckWindowDriver driver(*window, mainDialog);
+                    const auto acting = std::move(act);
+                    act = nullptr;
+                    acting(driver);
+                }
+                if (window->isVisible()) {
+                    window->reject();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    const QWidget& mainDialog;
+};
+
 class QtMainDialogDriver : public QtDriver<MainDialogDriver, CConverterDlg> {
 public:
-    explicit QtMainDialogDriver(UserInteraction& ui) : dialog(ui, files) { Show(dialog); }
+    explicit QtMainDialogDriver(UserInteraction& ui) : dialog(ui, files), checkWindows(dialog) { Show(dialog); }
+
+    void ChooseCommand(StudyCommand command, CommandWay way) override {
+        auto& build = FindControl<QPushButton>(dialog, kBuildId);
+        const QString name = CConverterDlg::CommandName(command);
+        switch (way) {
+            case CommandWay::Shortcut: {
+                // A window's shortcut needs the window active, as it is again once a window over it has closed.
+                if (!QTest::qWaitForWindowActive(&dialog)) {
+                    ADD_FAILURE() << "the main dialog is not active";
+                }
+                build.setFocus(Qt::OtherFocusReason);
+                const StudyCommandEntry& entry = EntryOf(command);
+                if (entry.letter != 0) {
+                    QTest::keyClick(&build, static_cast<Qt::Key>(Qt::Key_A + (entry.letter - u'A')),
+                                    Qt::ControlModifier);
+                } else {
+                    QTest::keyClick(&build, static_cast<Qt::Key>(Qt::Key_F1 + entry.functionKey - 1));
+                }
+                break;
+            }
+            case CommandWay::ContextMenuByMouse:
+                WhenMenuOpens([name](QMenu& menu) {
+                    QAction* action = nullptr;
+                    for (QAction* shown : menu.actions()) {
+                        if (shown->objectName() == name) {
+                            action = shown;
+                        }
+                    }
+                    if (action == nullptr) {
+                        ADD_FAILURE() << "no entry " << name.toStdString();
+                        menu.close();
+                        return;
+                    }
+                    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+                });
+                // The right button on the background, where no control is, as the window system delivers it.
+                QTest::mouseClick(dialog.windowHandle(), Qt::RightButton, {}, QPoint(3, 3));
+                break;
+            case CommandWay::ContextMenuByKey:
+                WhenMenuOpens([name](QMenu& menu) {
+                    for (int step = 0; step <= menu.actions().size(); ++step) {
+                        if (menu.activeAction() != nullptr && menu.activeAction()->objectName() == name) {
+                            QTest::keyClick(&menu, Qt::Key_Return);
+                            return;
+                        }
+                        QTest::keyClick(&menu, Qt::Key_Down);
+                    }
+                    ADD_FAILURE() << "no entry " << name.toStdString();
+                    menu.close();
+                });
+                build.setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(&build, Qt::Key_Menu);
+                break;
+        }
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> ContextMenuEntries() override {
+        std::vector<std::pair<std::u16string, std::u16string>> entries;
+        WhenMenuOpens([&entries](QMenu& menu) {
+            for (const QAction* action : menu.actions()) {
+                if (!action->isSeparator()) {
+                    const QString shortcut = action->isShortcutVisibleInContextMenu()
+                                                 ? action->shortcut().toString(QKeySequence::NativeText)
+                                                 : QString();
+                    entries.emplace_back(action->text().toStdU16String(), shortcut.toStdU16String());
+                }
+            }
+            menu.close();
+        });
+        auto& build = FindControl<QPushButton>(dialog, kBuildId);
+        build.setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&build, Qt::Key_Menu);
+        return entries;
+    }
+    void AnswerSave(std::optional<std::u16string> path) override { files.saveAnswer = std::move(path); }
+    std::vector<std::u16string> SaveSuggestions() const override { return files.saveSuggestions; }
+    bool SaveOwnedByDialog() const override {
+        return std::all_of(files.saveOwners.begin(), files.saveOwners.end(),
+                           [this](const QWidget* owner) { return owner == &dialog; });
+    }
+    std::vector<std::u16string> OpenedInBrowser() const override { return files.opened; }
+    void WhenCheckWindowOpens(std::function<void(CheckWindowDriver& window)> act) override {
+        checkWindows.act = std::move(act);
+    }
+    int CheckWindowCount() const override { return checkWindows.shown; }
+    void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
+        WhenModalOpens([this, seen = std::move(seen)](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            if (box == nullptr) {
+                ADD_FAILURE() << "the window that opened is no message box";
+                modal.close();
+                return;
+            }
+            seen(box->text().toStdU16String(), box->isModal() && box->parentWidget() == &dialog);
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
 
     void SetConversionJob(ConversionJob job) override { dialog.SetConversionJob(std::move(job)); }
 
@@ -147,6 +368,7 @@ private:
 
     FakeFileChooser files;
     mutable CConverterDlg dialog;
+    CheckWindowWatch checkWindows;
 };
 
 class QtVerifyDialogDriver : public QtDriver<VerifyDialogDriver, CVerifyParamsDlg> {

@@ -1,5 +1,7 @@
 // Browse's file-open dialog: the system's own, over the main dialog, giving the full path chosen, also of a
-// file that does not exist yet (the task file), or nothing when cancelled.
+// file that does not exist yet (the task file), or nothing when cancelled. The study commands' Save dialog:
+// the same kind, starting at the suggested path, giving the path chosen with the command's extension added to
+// a bare name, or nothing when cancelled.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -66,6 +68,81 @@ TEST(FileOpenDialog, GivesTheFullPathEvenOfANewFileOrNothingWhenCancelled) {
 
     AnswerFileDialog(std::nullopt, seen);
     EXPECT_EQ(files.ChooseFile(mainDialog.Handle()), std::nullopt);
+}
+
+struct SeenSave {
+    bool found = false;
+    HWND owner = nullptr;
+    std::u16string startName;  // the file name box as the dialog opened
+};
+
+HWND FileNameBox(HWND dialog) {
+    const HWND combo = ::GetDlgItem(dialog, kFileNameCombo);
+    return combo != nullptr ? combo : ::GetDlgItem(dialog, kFileNameEdit);
+}
+
+// Once the Save dialog is open: notes its owner and the name it starts with, then types name (when given)
+// and confirms, or cancels.
+void AnswerSaveDialog(std::optional<std::u16string> name, SeenSave& seen) {
+    WhenLoopRuns([name, &seen] {
+        const HWND dialog = FindDialog(u"Save As");
+        if (dialog == nullptr) {
+            return false;
+        }
+        seen.found = true;
+        seen.owner = ::GetWindow(dialog, GW_OWNER);
+        seen.startName = WindowText(FileNameBox(dialog));
+        if (name && !name->empty()) {
+            ::SetWindowTextW(FileNameBox(dialog), ToWide(*name).c_str());
+        }
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(name ? IDOK : IDCANCEL, BN_CLICKED), 0);
+        return true;
+    });
+}
+
+class SaveDialog : public ::testing::Test {
+protected:
+    SaveDialog() : mainDialog(ui, noFiles) {
+        PrepareCommonControls();
+        ActivateOpened(mainDialog.Open(nullptr));
+    }
+
+    RecordingUi ui;
+    NoFiles noFiles;
+    CConverterDlg mainDialog;
+    const TempDir dir;
+    FileOpenDialog files;
+};
+
+TEST_F(SaveDialog, StartsAtTheSuggestedFileAndGivesThePathConfirmed) {
+    // The dialog takes a Windows path only, with backslashes.
+    const std::u16string suggested = FromUtf8(dir.Path() + "\\study-scores.html");
+    SeenSave seen;
+    AnswerSaveDialog(u"", seen);  // confirmed as suggested
+    EXPECT_EQ(files.ChooseSaveFile(mainDialog.Handle(), suggested, StudyCommand::ScoresReport), suggested);
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(seen.owner, mainDialog.Handle());
+    EXPECT_EQ(seen.startName, suggested.substr(suggested.find_last_of(u'\\') + 1));
+
+    AnswerSaveDialog(std::nullopt, seen);
+    EXPECT_EQ(files.ChooseSaveFile(mainDialog.Handle(), suggested, StudyCommand::ScoresReport), std::nullopt);
+}
+
+// A name typed without an extension gets the one of what the command writes.
+TEST_F(SaveDialog, AddsTheCommandsExtensionToABareName) {
+    const std::pair<StudyCommand, std::u16string_view> cases[] = {
+        {StudyCommand::ScoresReport, u".html"},
+        {StudyCommand::IndividualScores, u".html"},
+        {StudyCommand::ExportLongData, u".csv"},
+        {StudyCommand::CheckStudy, u".txt"},
+    };
+    for (const auto& [command, extension] : cases) {
+        const std::u16string bare = FromUtf8(dir.Path() + "\\chosen");
+        SeenSave seen;
+        AnswerSaveDialog(bare, seen);
+        EXPECT_EQ(files.ChooseSaveFile(mainDialog.Handle(), FromUtf8(dir.Path() + "\\study"), command),
+                  bare + std::u16string(extension));
+    }
 }
 
 }  // namespace

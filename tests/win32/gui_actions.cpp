@@ -1,5 +1,6 @@
 #include "gui_actions.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,11 +15,16 @@ LPARAM KeyData(UINT virtualKey, bool release) {
     return 1 | (scanCode << 16) | (release ? static_cast<LPARAM>(0xC0000000u) : 0);
 }
 
-void SetShift(bool down) {
+// Holds or releases modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU) in the thread's keyboard state, their left
+// keys with them.
+void SetHeld(const std::vector<UINT>& modifiers, bool down) {
     BYTE keys[256] = {};
     ::GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    keys[VK_LSHIFT] = keys[VK_SHIFT];
+    for (const UINT key : modifiers) {
+        const BYTE state = down ? 0x80 : 0;
+        keys[key] = state;
+        keys[key == VK_SHIFT ? VK_LSHIFT : key == VK_CONTROL ? VK_LCONTROL : VK_LMENU] = state;
+    }
     ::SetKeyboardState(keys);
 }
 
@@ -28,16 +34,18 @@ std::vector<std::function<bool()>>& PendingActions() {
     return actions;
 }
 
+// Each turn runs the first waiting action, in order, that succeeds; those before it keep their places. One
+// action waiting for a window that a later one opens (About's box, behind a menu's entry) so waits its turn.
 void CALLBACK RunPendingActions(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
     auto& actions = PendingActions();
-    if (actions.empty()) {
-        ::KillTimer(nullptr, timer);
-        return;
-    }
-    std::function<bool()> action = std::move(actions.front());
-    actions.erase(actions.begin());
-    if (!action()) {
-        actions.insert(actions.begin(), std::move(action));
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        // Taken out while it runs: it may run a message loop, and this again from its timer.
+        std::function<bool()> action = std::move(actions[i]);
+        actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(i));
+        if (action()) {
+            break;
+        }
+        actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(std::min(i, actions.size())), std::move(action));
     }
     if (PendingActions().empty()) {
         ::KillTimer(nullptr, timer);
@@ -89,17 +97,24 @@ void ActivateOpened(HWND dialog) {
 
 void PressKey(HWND target, UINT virtualKey, bool shift) {
     if (shift) {
-        SetShift(true);
+        PressKeyHolding(target, virtualKey, {VK_SHIFT});
+    } else {
+        PressKeyHolding(target, virtualKey, {});
     }
-    ::PostMessageW(target, WM_KEYDOWN, virtualKey, KeyData(virtualKey, false));
+}
+
+void PressKeyHolding(HWND target, UINT virtualKey, const std::vector<UINT>& modifiers) {
+    SetHeld(modifiers, true);
+    // With Alt held a key is a system key, as Windows sends it, and so is F10, the menu bar's key.
+    const bool alt = std::find(modifiers.begin(), modifiers.end(), static_cast<UINT>(VK_MENU)) != modifiers.end() ||
+                     virtualKey == VK_F10;
+    ::PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, KeyData(virtualKey, false));
     PumpMessages();
     if (::IsWindow(target)) {
-        ::PostMessageW(target, WM_KEYUP, virtualKey, KeyData(virtualKey, true));
+        ::PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, virtualKey, KeyData(virtualKey, true));
         PumpMessages();
     }
-    if (shift) {
-        SetShift(false);
-    }
+    SetHeld(modifiers, false);
 }
 
 void TypeCharacters(HWND target, const std::u16string& text) {

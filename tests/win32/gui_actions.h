@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "win32/file_chooser.h"
 
@@ -26,21 +27,30 @@ void ActivateOpened(HWND dialog);
 // one with the keyboard focus: with no window manager the X server's focus, and with it Windows', may move
 // away from a test's window at any time.
 void PressKey(HWND target, UINT virtualKey, bool shift = false);
+// As PressKey, with modifier keys held (VK_SHIFT, VK_CONTROL, VK_MENU).
+void PressKeyHolding(HWND target, UINT virtualKey, const std::vector<UINT>& modifiers);
 // Characters typed on a window.
 void TypeCharacters(HWND target, const std::u16string& text);
 // A click with the left mouse button at a point of the window's client area.
 void ClickAt(HWND window, POINT point);
 
 // Runs action on the next turn of whatever message loop runs, typically that of a modal box or dialog that
-// the code under test opens, and keeps trying each 20 ms until it returns true.
+// the code under test opens, and keeps trying each 20 ms until it returns true. Of the actions waiting, each
+// turn runs the first that succeeds.
 void WhenLoopRuns(std::function<bool()> action);
 // A visible dialog of this thread (a message box is one) with that title; nullptr when there is none.
 HWND FindDialog(const std::u16string& title);
 
-// Browse's file-open dialog, always cancelled: for the tests that never browse.
+// Browse's file-open dialog and the Save dialog, always cancelled, and a browser that opens nothing: for the
+// tests that never browse.
 class NoFiles : public FileChooser<HWND> {
 public:
     std::optional<std::u16string> ChooseFile(HWND /*owner*/) override { return std::nullopt; }
+    std::optional<std::u16string> ChooseSaveFile(HWND /*owner*/, const std::u16string& /*suggested*/,
+                                                 StudyCommand /*command*/) override {
+        return std::nullopt;
+    }
+    void OpenInBrowser(const std::u16string& /*path*/) override {}
 };
 
 std::u16string ClassOf(HWND window);

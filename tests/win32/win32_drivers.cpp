@@ -10,13 +10,16 @@
 
 #include <utility>
 
+#include "base/messages.h"
 #include "desktop/dialog_driver.h"
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
 #include "gui_actions.h"
+#include "win32/check_window.h"
 #include "win32/converter_app.h"
 #include "win32/converter_dlg.h"
 #include "win32/file_chooser.h"
+#include "win32/study_menu.h"
 #include "win32/verify_params_dlg.h"
 #include "win32/win32_user_interaction.h"
 
@@ -110,15 +113,221 @@ protected:
     }
 };
 
-// Every Browse answered from the script, with the owner of each noted.
+// Every Browse and every Save dialog answered from the script, with the owner of each and the path each Save
+// dialog started at noted; the browser notes the paths it is given and opens nothing.
 class ScriptedFiles : public FileChooser<HWND> {
 public:
     std::optional<std::u16string> ChooseFile(HWND owner) override {
         owners.push_back(owner);
         return answer;
     }
+    std::optional<std::u16string> ChooseSaveFile(HWND owner, const std::u16string& suggested,
+                                                 StudyCommand /*command*/) override {
+        saveOwners.push_back(owner);
+        saveOwnersOwners.push_back(::GetWindow(owner, GW_OWNER));  // gone with the owner once it closes
+        saveSuggestions.push_back(suggested);
+        return saveAnswer;
+    }
+    void OpenInBrowser(const std::u16string& path) override { opened.push_back(path); }
+
     std::optional<std::u16string> answer;
     std::vector<HWND> owners;
+    std::optional<std::u16string> saveAnswer;
+    std::vector<HWND> saveOwners;
+    std::vector<HWND> saveOwnersOwners;
+    std::vector<std::u16string> saveSuggestions;
+    std::vector<std::u16string> opened;
+};
+
+// Modal over owner: owned by it, and owner disabled meanwhile.
+bool ModalOver(HWND window, HWND owner) {
+    return owner != nullptr && ::GetWindow(window, GW_OWNER) == owner && !::IsWindowEnabled(owner);
+}
+
+// A popup menu that this thread shows; nullptr when there is none.
+HWND FindPopupMenu() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            if (::IsWindowVisible(window) && ClassOf(window) == u"#32768") {
+                *reinterpret_cast<HWND*>(data) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A menu's entries by position: the text before the tab, and the shortcut after it; empty for a separator.
+std::vector<std::pair<std::u16string, std::u16string>> MenuTexts(HMENU menu) {
+    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    const int count = ::GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        wchar_t text[256] = {};
+        const int length = ::GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+        const std::u16string whole = FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
+        const std::size_t tab = whole.find(u'\t');
+        entries.emplace_back(whole.substr(0, tab), tab == std::u16string::npos ? u"" : whole.substr(tab + 1));
+    }
+    return entries;
+}
+
+std::u16string WithoutCarriageReturns(std::u16string text) {
+    std::erase(text, u'\r');
+    return text;
+}
+
+std::u16string ReadClipboard() {
+    std::u16string text;
+    if (::OpenClipboard(nullptr) == FALSE) {
+        return text;
+    }
+    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(data)); units != nullptr) {
+            text = FromWide(units);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// The check's window that the main dialog has opened modal, worked from inside its loop.
+class Win32CheckWindowDriver : public CheckWindowDriver {
+public:
+    Win32CheckWindowDriver(HWND opened, HWND mainDialog) : window(opened), owner(mainDialog) {}
+
+    std::vector<std::u16string> Columns() const override {
+        std::vector<std::u16string> titles;
+        for (int column = 0;; ++column) {
+            wchar_t buffer[128] = {};
+            LVCOLUMNW request{};
+            request.mask = LVCF_TEXT;
+            request.pszText = buffer;
+            request.cchTextMax = 128;
+            if (::SendMessageW(List(), LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                               reinterpret_cast<LPARAM>(&request)) == 0) {
+                return titles;
+            }
+            titles.push_back(FromWide(buffer));
+        }
+    }
+    std::vector<std::vector<std::u16string>> Rows() const override {
+        std::vector<std::vector<std::u16string>> rows;
+        const auto count = static_cast<int>(::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0));
+        const auto columns = static_cast<int>(Columns().size());
+        for (int item = 0; item < count; ++item) {
+            std::vector<std::u16string> cells;
+            for (int column = 0; column < columns; ++column) {
+                wchar_t buffer[1024] = {};
+                LVITEMW request{};
+                request.iSubItem = column;
+                request.pszText = buffer;
+                request.cchTextMax = 1024;
+                const auto length = ::SendMessageW(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                                                   reinterpret_cast<LPARAM>(&request));
+                cells.push_back(FromWide(std::wstring_view(buffer, static_cast<std::size_t>(length))));
+            }
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+    // The box shows it with Windows line ends.
+    std::u16string Summary() const override {
+        return WithoutCarriageReturns(WindowText(::GetDlgItem(window, CheckWindow::kSummaryId)));
+    }
+    bool OverMainDialog() const override { return ModalOver(window, owner); }
+    bool GrowsWithList(int wider, int taller) override {
+        RECT frame{};
+        RECT list{};
+        ::GetWindowRect(window, &frame);
+        ::GetWindowRect(List(), &list);
+        ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top + taller,
+                       SWP_NOMOVE | SWP_NOZORDER);
+        PumpMessages();
+        RECT frameAfter{};
+        RECT listAfter{};
+        ::GetWindowRect(window, &frameAfter);
+        ::GetWindowRect(List(), &listAfter);
+        return frameAfter.right - frameAfter.left == frame.right - frame.left + wider &&
+               frameAfter.bottom - frameAfter.top == frame.bottom - frame.top + taller &&
+               listAfter.right - listAfter.left == list.right - list.left + wider &&
+               listAfter.bottom - listAfter.top == list.bottom - list.top + taller;
+    }
+    void ClickCopy() override { Click(CheckWindow::kCopyId); }
+    void ClickSave() override { Click(CheckWindow::kSaveId); }
+    void ClickClose() override { Click(CheckWindow::kCloseId); }
+    // Windows' clipboard holds text with CR LF line ends.
+    std::u16string ClipboardText() const override { return WithoutCarriageReturns(ReadClipboard()); }
+
+private:
+    HWND List() const { return ::GetDlgItem(window, CheckWindow::kListId); }
+    void Click(int id) const {
+        ::SendMessageW(::GetDlgItem(window, id), BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+
+    HWND window;
+    HWND owner;
+};
+
+// Counts the check windows this thread creates while it lives, and hands each to the act a test has set for
+// it; a window that no test waits for is closed, so that it cannot hold the test. (A hook has no data of its
+// own.)
+class CheckWindowWatch {
+public:
+    explicit CheckWindowWatch(const HWND& mainDialog) : owner(mainDialog) {
+        current = this;
+        hook = ::SetWindowsHookExW(WH_CBT, Created, nullptr, ::GetCurrentThreadId());
+    }
+    ~CheckWindowWatch() {
+        ::UnhookWindowsHookEx(hook);
+        current = nullptr;
+    }
+    CheckWindowWatch(const CheckWindowWatch&) = delete;
+    CheckWindowWatch& operator=(const CheckWindowWatch&) = delete;
+
+    int Count() const { return count; }
+    std::function<void(CheckWindowDriver&)> act;
+
+private:
+    static LRESULT CALLBACK Created(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND && current != nullptr) {
+            const CREATESTRUCTW& created = *reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+            if ((created.style & WS_CHILD) == 0 && created.lpszName != nullptr && !IS_INTRESOURCE(created.lpszName) &&
+                FromWide(created.lpszName) == messages::kCheckWindowTitle) {
+                ++current->count;
+                WhenLoopRuns([watch = current] { return watch->Handle(); });
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    // Once the window is shown: the test's act, then Close if the window is still open.
+    bool Handle() {
+        const HWND opened = FindDialog(std::u16string(messages::kCheckWindowTitle));
+        if (opened == nullptr) {
+            return false;
+        }
+        ActivateOpened(opened);
+        if (act) {
+            const auto acting = std::move(act);
+            act = nullptr;
+            Win32CheckWindowDriver driver(opened, owner);
+            acting(driver);
+        }
+        if (::IsWindowVisible(opened) != FALSE) {
+            ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+        return true;
+    }
+
+    static inline CheckWindowWatch* current = nullptr;
+    const HWND& owner;
+    HHOOK hook = nullptr;
+    int count = 0;
 };
 
 class Win32MainDriver : public ControlsDriver<MainDialogDriver> {
@@ -171,13 +380,163 @@ public:
         return true;
     }
 
+    void ChooseCommand(StudyCommand command, CommandWay way) override {
+        const StudyMenuItem item = MenuItem(command);
+        Focus(kBuildId);
+        switch (way) {
+            case CommandWay::Shortcut: {
+                std::vector<UINT> held;
+                if ((item.shortcut->fVirt & FCONTROL) != 0) {
+                    held.push_back(VK_CONTROL);
+                }
+                if ((item.shortcut->fVirt & FSHIFT) != 0) {
+                    held.push_back(VK_SHIFT);
+                }
+                if ((item.shortcut->fVirt & FALT) != 0) {
+                    held.push_back(VK_MENU);
+                }
+                PressKeyHolding(Item(kBuildId), item.shortcut->key, held);
+                break;
+            }
+            case CommandWay::ContextMenuByMouse:
+                WhenLoopRuns([this, id = item.id] { return ClickMenuEntry(id); });
+                RightClickBackground();
+                break;
+            case CommandWay::ContextMenuByKey:
+                WhenLoopRuns([this, id = item.id] { return PressMenuEntry(id); });
+                PressKey(Item(kBuildId), VK_APPS);
+                break;
+        }
+        PumpMessages();
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> ContextMenuEntries() override {
+        std::vector<std::pair<std::u16string, std::u16string>> entries;
+        WhenLoopRuns([&entries] {
+            const HWND popup = FindPopupMenu();
+            if (popup == nullptr) {
+                return false;
+            }
+            for (auto& entry : MenuTexts(reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0)))) {
+                if (!entry.first.empty()) {
+                    entries.push_back(std::move(entry));
+                }
+            }
+            ::EndMenu();
+            return true;
+        });
+        RightClickBackground();
+        return entries;
+    }
+    void AnswerSave(std::optional<std::u16string> path) override { files.saveAnswer = std::move(path); }
+    std::vector<std::u16string> SaveSuggestions() const override { return files.saveSuggestions; }
+    // Over the dialog, or over the check window that is modal over it.
+    bool SaveOwnedByDialog() const override {
+        for (std::size_t i = 0; i < files.saveOwners.size(); ++i) {
+            if (files.saveOwners[i] != openedAs && files.saveOwnersOwners[i] != openedAs) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::vector<std::u16string> OpenedInBrowser() const override { return files.opened; }
+    void WhenCheckWindowOpens(std::function<void(CheckWindowDriver& window)> act) override {
+        checkWindows.act = std::move(act);
+    }
+    int CheckWindowCount() const override { return checkWindows.Count(); }
+    void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
+        WhenLoopRuns([this, seen = std::move(seen)] {
+            const HWND box = FindDialog(u"About Tallyforge");
+            if (box == nullptr) {
+                return false;
+            }
+            std::u16string text;
+            for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                if (ClassOf(child) == u"Static" && (StyleOf(child) & SS_TYPEMASK) != SS_ICON &&
+                    WindowText(child).size() > text.size()) {
+                    text = WindowText(child);
+                }
+            }
+            seen(text, ModalOver(box, openedAs));
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        });
+    }
+
 protected:
     HWND Window() const override { return window.Handle(); }
 
 private:
+    static StudyMenuItem MenuItem(StudyCommand command) {
+        for (const StudyMenuItem& item : StudyMenuItems()) {
+            if (item.command == command) {
+                return item;
+            }
+        }
+        ADD_FAILURE() << "no menu entry for the command";
+        return StudyMenuItems().front();
+    }
+
+    // A right-click on the client area's margin, outside every control.
+    void RightClickBackground() {
+        ActivateDialog();
+        const LPARAM where = MAKELPARAM(3, 3);
+        ::PostMessageW(Window(), WM_RBUTTONDOWN, MK_RBUTTON, where);
+        ::PostMessageW(Window(), WM_RBUTTONUP, 0, where);
+        PumpMessages();
+    }
+
+    // Once the context menu is open: clicks the entry of that id.
+    static bool ClickMenuEntry(UINT id) {
+        const HWND popup = FindPopupMenu();
+        if (popup == nullptr) {
+            return false;
+        }
+        const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+        RECT entry{};
+        for (int position = 0; position < ::GetMenuItemCount(menu); ++position) {
+            if (::GetMenuItemID(menu, position) == id) {
+                ::GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &entry);
+            }
+        }
+        // While a menu is tracked, the mouse's messages carry the point on the screen.
+        const POINT centre{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2};
+        ::SetCursorPos(centre.x, centre.y);
+        const LPARAM where = MAKELPARAM(centre.x, centre.y);
+        ::PostMessageW(popup, WM_MOUSEMOVE, 0, where);
+        ::PostMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        ::PostMessageW(popup, WM_LBUTTONUP, 0, where);
+        return true;
+    }
+
+    // Once the context menu is open: moves to the entry of that id with the down arrow and presses Enter.
+    static bool PressMenuEntry(UINT id) {
+        const HWND popup = FindPopupMenu();
+        if (popup == nullptr) {
+            return false;
+        }
+        const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+        int steps = 0;
+        for (int position = 0; position < ::GetMenuItemCount(menu); ++position) {
+            if ((::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) == 0) {
+                ++steps;  // the arrow passes over separators
+            }
+            if (::GetMenuItemID(menu, position) == id) {
+                break;
+            }
+        }
+        for (int step = 0; step < steps; ++step) {
+            ::PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 1);
+            ::PostMessageW(popup, WM_KEYUP, VK_DOWN, static_cast<LPARAM>(0xC0000001u));
+        }
+        ::PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 1);
+        ::PostMessageW(popup, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
+        return true;
+    }
+
     ScriptedFiles files;
     CConverterDlg window;
     HWND openedAs = nullptr;
+    CheckWindowWatch checkWindows{openedAs};
 };
 
 // What both Verify dialog drivers do.
@@ -234,11 +593,6 @@ private:
 };
 
 constexpr char16_t kVerifyTitle[] = u"Verify Design Parameters";
-
-// Modal over owner: owned by it, and owner disabled meanwhile.
-bool ModalOver(HWND window, HWND owner) {
-    return owner != nullptr && ::GetWindow(window, GW_OWNER) == owner && !::IsWindowEnabled(owner);
-}
 
 RECT RectIn(HWND parent, HWND child) {
     RECT rect{};
