@@ -312,4 +312,12 @@ inline constexpr std::u16string_view kBibdAllItems = u"every set would show all 
 inline constexpr std::u16string_view kBibdNotSquare =
     u"with an even number of items and as many sets, %d must be a square.";
 
+// The desktop programs' progress window over long work.
+inline constexpr std::u16string_view kProgressTitle = u"Please Wait";
+inline constexpr std::u16string_view kProgressWorking = u"Working…";
+inline constexpr std::u16string_view kProgressReading = u"Reading the respondent file…";
+inline constexpr std::u16string_view kProgressWriting = u"Writing the task file…";
+inline constexpr std::u16string_view kProgressStopping = u"Stopping…";
+inline constexpr std::u16string_view kProgressCancel = u"Cancel";
+
 }  // namespace tallyforge::messages

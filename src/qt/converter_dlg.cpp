@@ -11,6 +11,7 @@
 
 #include "qt/control_ids.h"
 #include "qt/dialog_units.h"
+#include "qt/work_progress.h"
 
 namespace tallyforge {
 
@@ -101,6 +102,10 @@ void CConverterDlg::SetPathText(int boxId, const std::u16string& text) {
 
 std::optional<std::u16string> CConverterDlg::ChooseFile() {
     return fileChooser.ChooseFile(this);
+}
+
+void CConverterDlg::RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) {
+    RunWorkInBackground(*this, ui, work, progressDelay);
 }
 
 }  // namespace tallyforge

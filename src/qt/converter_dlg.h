@@ -5,7 +5,9 @@
 // MainDialog's; this class draws them with Qt.
 
 #include <QDialog>
+#include <chrono>
 
+#include "desktop/background_work.h"
 #include "desktop/file_chooser.h"
 #include "desktop/main_dialog.h"
 
@@ -28,6 +30,9 @@ public:
     // Rebuilds the format hint from the answer type and the delimiter list.
     void UpdateFormatHint();
 
+    // How long work runs before its progress window comes up.
+    void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay = delay; }
+
 private:
     std::u16string PathText(int boxId) const override;
     void SetPathText(int boxId, const std::u16string& text) override;
@@ -38,6 +43,8 @@ private:
     int DelimiterPosition() const override;
     void SetFormatHint(const std::u16string& text) override;
     void EndDialog(bool confirmed) override;
+    // Off the window's thread, behind the progress window.
+    void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) override;
 
     QLineEdit& PathBox(int boxId) const;
     QButtonGroup& RadioGroup(int firstId) const;
@@ -46,6 +53,7 @@ private:
     MainDialog behaviour;
     QComboBox* delimiterList = nullptr;
     QLabel* formatHint = nullptr;
+    std::chrono::milliseconds progressDelay{kProgressDelayMilliseconds};
 };
 
 }  // namespace tallyforge

@@ -4,6 +4,7 @@
 
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
+#include "win32/work_progress.h"
 
 namespace tallyforge {
 
@@ -117,6 +118,10 @@ int CConverterDlg::DelimiterPosition() const {
 
 void CConverterDlg::SetFormatHint(const std::u16string& text) {
     SetItemText(kFormatHintId, text);
+}
+
+void CConverterDlg::RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) {
+    RunWorkInBackground(Handle(), ui, work, progressDelay);
 }
 
 }  // namespace tallyforge

@@ -2,6 +2,9 @@
 
 // The main dialog as a Windows dialog: the controls of its template, driven by MainDialog.
 
+#include <chrono>
+
+#include "desktop/background_work.h"
 #include "desktop/file_chooser.h"
 #include "desktop/main_dialog.h"
 #include "win32/dialog_window.h"
@@ -15,6 +18,8 @@ public:
 
     // Replaces BuildTaskFile as the job that Build runs.
     void SetConversionJob(ConversionJob job) { behaviour.SetConversionJob(std::move(job)); }
+    // How long work runs before its progress window comes up.
+    void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay = delay; }
 
 private:
     void OnInitDialog() override;
@@ -30,9 +35,12 @@ private:
     int DelimiterPosition() const override;
     void SetFormatHint(const std::u16string& text) override;
     void EndDialog(bool confirmed) override { Finish(confirmed); }
+    // Off the window's thread, behind the progress window.
+    void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) override;
 
     FileChooser<HWND>& fileChooser;
     MainDialog behaviour;
+    std::chrono::milliseconds progressDelay{kProgressDelayMilliseconds};
 };
 
 }  // namespace tallyforge

@@ -47,6 +47,15 @@ public:
     virtual bool Confirmed() const = 0;
 };
 
+// The progress window of long work as the user saw it while the work ran.
+struct SeenProgress {
+    bool opened = false;
+    std::u16string title;
+    std::u16string stage;         // the text over the bar
+    bool barMoved = false;        // the bar showed part of the work done
+    bool overMainDialog = false;  // modal over the main dialog: owned by it and blocking it
+};
+
 class MainDialogDriver : public DialogDriver {
 public:
     // Replaces the conversion that Build runs.
@@ -66,6 +75,12 @@ public:
     // How many times a file-open dialog was shown, each over the main dialog.
     virtual int BrowseCount() const = 0;
     virtual bool BrowseOwnedByDialog() const = 0;
+
+    // The progress window of the work that Build runs comes up as soon as the work starts, not after its delay.
+    virtual void ShowProgressAtOnce() = 0;
+    // Once the next progress window is up and its bar has moved: notes what it shows, then clicks its Cancel
+    // button. Call it before the action that runs the work.
+    virtual void CancelProgressWhenShown(SeenProgress& seen) = 0;
 };
 
 class VerifyDialogDriver : public DialogDriver {
@@ -105,6 +120,10 @@ public:
     virtual void WhenVerifyOpens(std::function<void(VerifyDialogDriver& dialog, bool overMainDialog)> act) = 0;
     // Whether the main dialog takes the user's input: no box or dialog of the interaction blocks it.
     virtual bool MainDialogTakesInput() const = 0;
+    // Types the paths into the main dialog's empty boxes and clicks Build, which runs the conversion as the
+    // program does, off the window's thread.
+    virtual void Build(const std::u16string& design, const std::u16string& respondents,
+                       const std::u16string& output) = 0;
 };
 
 // Implemented by each front end's test program. Reports and questions go to ui, which outlives the driver.

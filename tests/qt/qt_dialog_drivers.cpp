@@ -10,10 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -23,6 +26,7 @@
 #include "qt/qt_user_interaction.h"
 #include "qt/spin_arrows.h"
 #include "qt/verify_params_dlg.h"
+#include "qt/work_progress.h"
 
 namespace tallyforge::testing {
 
@@ -46,6 +50,36 @@ Qt::Key QtKey(Key key) {
             return Qt::Key_Down;
     }
     return Qt::Key_unknown;
+}
+
+// Once owner's progress window is up and its bar has moved: notes what it shows and clicks its Cancel, from
+// inside the loop that runs while the work does.
+void CancelProgressOf(QWidget& owner, SeenProgress& seen) {
+    auto* poll = new QTimer();
+    poll->setInterval(5);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, polls, &owner, &seen] {
+        auto* window = owner.findChild<CWorkProgressDlg*>();
+        const bool moved =
+            window != nullptr && window->isVisible() && FindControl<QProgressBar>(*window, kProgressBarId).value() > 0;
+        if (!moved && ++*polls <= 4000) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (window == nullptr || !window->isVisible()) {
+            ADD_FAILURE() << "no progress window came up";
+            return;
+        }
+        seen.opened = true;
+        seen.title = window->windowTitle().toStdU16String();
+        seen.stage = FindControl<QLabel>(*window, kProgressStageId).text().toStdU16String();
+        seen.barMoved = moved;
+        seen.overMainDialog =
+            window->isModal() && window->parentWidget() == &owner && QApplication::activeModalWidget() == window;
+        QTest::mouseClick(&FindControl<QPushButton>(*window, kCancelId), Qt::LeftButton);
+    });
+    poll->start();
 }
 
 // What both dialogs' drivers do alike, over the dialog they own.
@@ -133,6 +167,9 @@ public:
         return std::all_of(files.owners.begin(), files.owners.end(),
                            [this](const QWidget* owner) { return owner == &dialog; });
     }
+
+    void ShowProgressAtOnce() override { dialog.SetProgressDelay(std::chrono::milliseconds(0)); }
+    void CancelProgressWhenShown(SeenProgress& seen) override { CancelProgressOf(dialog, seen); }
 
 protected:
     CConverterDlg& Window() const override { return dialog; }
@@ -250,6 +287,16 @@ public:
 
     bool MainDialogTakesInput() const override {
         return mainDialog.isEnabled() && QApplication::activeModalWidget() == nullptr;
+    }
+
+    void Build(const std::u16string& design, const std::u16string& respondents, const std::u16string& output) override {
+        for (const auto& [id, text] : {std::pair{kDesignPathId, &design}, std::pair{kRespondentPathId, &respondents},
+                                       std::pair{kOutputPathId, &output}}) {
+            auto& box = FindControl<QLineEdit>(mainDialog, id);
+            box.setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(&box, QString::fromStdU16String(*text));
+        }
+        QTest::mouseClick(&FindControl<QAbstractButton>(mainDialog, kBuildId), Qt::LeftButton);
     }
 
 private:

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 
+#include "base/messages.h"
+#include "desktop/background_work.h"
 #include "desktop/dialog_driver.h"
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
@@ -41,6 +44,27 @@ UINT VirtualKey(Key key) {
             return VK_DOWN;
     }
     return 0;
+}
+
+bool ModalOver(HWND window, HWND owner);
+
+// Once owner's progress window is up and its bar has moved: notes what it shows and clicks its Cancel, from
+// inside the loop that runs while the work does.
+void CancelProgressOf(HWND owner, SeenProgress& seen) {
+    WhenLoopRuns([owner, &seen] {
+        const HWND progress = FindDialog(std::u16string(messages::kProgressTitle));
+        if (progress == nullptr || ::SendMessageW(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0) <= 0) {
+            return false;
+        }
+        seen.opened = true;
+        seen.title = WindowText(progress);
+        seen.stage = WindowText(::GetDlgItem(progress, kProgressStageId));
+        seen.barMoved = true;
+        seen.overMainDialog = ModalOver(progress, owner);
+        Activate(progress);
+        ::SendMessageW(::GetDlgItem(progress, kCancelId), BM_CLICK, 0, 0);
+        return true;
+    });
 }
 
 // What both drivers do with a dialog's controls.
@@ -166,6 +190,8 @@ public:
         }
         return true;
     }
+    void ShowProgressAtOnce() override { window.SetProgressDelay(std::chrono::milliseconds(0)); }
+    void CancelProgressWhenShown(SeenProgress& seen) override { CancelProgressOf(openedAs, seen); }
 
 protected:
     HWND Window() const override { return window.Handle(); }
@@ -313,6 +339,15 @@ public:
     }
 
     bool MainDialogTakesInput() const override { return ::IsWindowEnabled(mainDialog.Handle()) != FALSE; }
+    void Build(const std::u16string& design, const std::u16string& respondents, const std::u16string& output) override {
+        for (const auto& [id, text] : {std::pair{kDesignPathId, &design}, std::pair{kRespondentPathId, &respondents},
+                                       std::pair{kOutputPathId, &output}}) {
+            TypeCharacters(::GetDlgItem(mainDialog.Handle(), id), *text);
+        }
+        Activate(mainDialog.Handle());
+        ::SendMessageW(::GetDlgItem(mainDialog.Handle(), kBuildId), BM_CLICK, 0, 0);
+        PumpMessages();
+    }
 
 private:
     std::u16string boxCaption;
