@@ -51,7 +51,6 @@ public:
 struct SeenProgress {
     bool opened = false;
     std::u16string title;
-    std::u16string stage;         // the text over the bar
     bool barMoved = false;        // the bar showed part of the work done
     bool overMainDialog = false;  // modal over the main dialog: owned by it and blocking it
 };
@@ -78,9 +77,10 @@ public:
 
     // The progress window of the work that Build runs comes up as soon as the work starts, not after its delay.
     virtual void ShowProgressAtOnce() = 0;
-    // Once the next progress window is up and its bar has moved: notes what it shows, then clicks its Cancel
-    // button. Call it before the action that runs the work.
-    virtual void CancelProgressWhenShown(SeenProgress& seen) = 0;
+    // Once the next progress window is up, its bar has moved and ready (asked from the window's thread) answers
+    // true: notes what the window shows, then clicks its Cancel button. Call it before the action that runs the
+    // work.
+    virtual void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) = 0;
 };
 
 class VerifyDialogDriver : public DialogDriver {

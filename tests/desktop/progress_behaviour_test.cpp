@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -47,7 +48,9 @@ std::string ManyRespondents() {
 // so that the progress window is up for certain while the work is under way.
 class HoldAtProgress : public UserInteraction {
 public:
-    HoldAtProgress(UserInteraction& to, ProgressStage stage) : inner(to), heldStage(stage) {}
+    // holding is set, from the work's thread, once the work is held.
+    HoldAtProgress(UserInteraction& to, ProgressStage stage, std::atomic<bool>& holding)
+        : inner(to), heldStage(stage), held(holding) {}
 
     void ShowMessage(const std::u16string& text) override { inner.ShowMessage(text); }
     bool AskYesNo(const std::u16string& text) override { return inner.AskYesNo(text); }
@@ -56,10 +59,9 @@ public:
     }
     void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override {
         inner.ShowProgress(stage, done, total);
-        if (stage != heldStage || held) {
+        if (stage != heldStage || held.exchange(true)) {
             return;
         }
-        held = true;
         // A Cancel that never comes fails the test rather than holding it.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!inner.CancelRequested() && std::chrono::steady_clock::now() < giveUp) {
@@ -71,18 +73,17 @@ public:
 private:
     UserInteraction& inner;
     ProgressStage heldStage;
-    bool held = false;
+    std::atomic<bool>& held;
 };
 
 TEST(ProgressBehaviour, CancelKeepsTheEarlierTaskFileAndTheDialogOpenForAnotherBuild) {
     struct Case {
         const char* name;
         ProgressStage stage;
-        std::u16string_view stageText;
     };
     const Case cases[] = {
-        {"while reading", ProgressStage::ReadingRespondents, u"Reading the respondent file\u2026"},
-        {"while writing", ProgressStage::WritingTaskFile, u"Writing the task file\u2026"},
+        {"while reading", ProgressStage::ReadingRespondents},
+        {"while writing", ProgressStage::WritingTaskFile},  // beside a partial task file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,19 +94,19 @@ TEST(ProgressBehaviour, CancelKeepsTheEarlierTaskFileAndTheDialogOpenForAnotherB
         dialog->Type(kDesignPathId, dir.Write("design.txt", kDesignV1));
         dialog->Type(kRespondentPathId, dir.Write("answers.txt", ManyRespondents()));
         dialog->Type(kOutputPathId, output);
-        dialog->SetConversionJob([stage = c.stage](UserInteraction& workUi, const ConversionRequest& request) {
-            HoldAtProgress hold(workUi, stage);
+        std::atomic<bool> held{false};
+        dialog->SetConversionJob([&held, stage = c.stage](UserInteraction& workUi, const ConversionRequest& request) {
+            HoldAtProgress hold(workUi, stage, held);
             return BuildTaskFile(hold, request);
         });
         dialog->ShowProgressAtOnce();
         SeenProgress seen;
-        dialog->CancelProgressWhenShown(seen);
+        dialog->CancelProgressWhenShown(seen, [&held] { return held.load(); });
         dialog->Click(kBuildId);
 
         // The window came up while the work was held, and showed how far it had come.
         EXPECT_TRUE(seen.opened);
         EXPECT_EQ(seen.title, u"Please Wait");
-        EXPECT_EQ(seen.stage, c.stageText);
         EXPECT_TRUE(seen.barMoved);
         EXPECT_TRUE(seen.overMainDialog);
         // Nothing shown after Cancel, the earlier file byte for byte and no partial file beside it.

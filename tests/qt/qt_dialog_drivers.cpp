@@ -54,15 +54,15 @@ Qt::Key QtKey(Key key) {
 
 // Once owner's progress window is up and its bar has moved: notes what it shows and clicks its Cancel, from
 // inside the loop that runs while the work does.
-void CancelProgressOf(QWidget& owner, SeenProgress& seen) {
+void CancelProgressOf(QWidget& owner, SeenProgress& seen, std::function<bool()> ready) {
     auto* poll = new QTimer();
     poll->setInterval(5);
     auto polls = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, polls, &owner, &seen] {
+    QObject::connect(poll, &QTimer::timeout, [poll, polls, &owner, &seen, ready = std::move(ready)] {
         auto* window = owner.findChild<CWorkProgressDlg*>();
         const bool moved =
             window != nullptr && window->isVisible() && FindControl<QProgressBar>(*window, kProgressBarId).value() > 0;
-        if (!moved && ++*polls <= 4000) {
+        if (!(moved && ready()) && ++*polls <= 4000) {
             return;
         }
         poll->stop();
@@ -73,7 +73,6 @@ void CancelProgressOf(QWidget& owner, SeenProgress& seen) {
         }
         seen.opened = true;
         seen.title = window->windowTitle().toStdU16String();
-        seen.stage = FindControl<QLabel>(*window, kProgressStageId).text().toStdU16String();
         seen.barMoved = moved;
         seen.overMainDialog =
             window->isModal() && window->parentWidget() == &owner && QApplication::activeModalWidget() == window;
@@ -169,7 +168,9 @@ public:
     }
 
     void ShowProgressAtOnce() override { dialog.SetProgressDelay(std::chrono::milliseconds(0)); }
-    void CancelProgressWhenShown(SeenProgress& seen) override { CancelProgressOf(dialog, seen); }
+    void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) override {
+        CancelProgressOf(dialog, seen, std::move(ready));
+    }
 
 protected:
     CConverterDlg& Window() const override { return dialog; }

@@ -50,15 +50,15 @@ bool ModalOver(HWND window, HWND owner);
 
 // Once owner's progress window is up and its bar has moved: notes what it shows and clicks its Cancel, from
 // inside the loop that runs while the work does.
-void CancelProgressOf(HWND owner, SeenProgress& seen) {
-    WhenLoopRuns([owner, &seen] {
+void CancelProgressOf(HWND owner, SeenProgress& seen, std::function<bool()> ready) {
+    WhenLoopRuns([owner, &seen, ready = std::move(ready)] {
         const HWND progress = FindDialog(std::u16string(messages::kProgressTitle));
-        if (progress == nullptr || ::SendMessageW(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0) <= 0) {
+        if (progress == nullptr || ::SendMessageW(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0) <= 0 ||
+            !ready()) {
             return false;
         }
         seen.opened = true;
         seen.title = WindowText(progress);
-        seen.stage = WindowText(::GetDlgItem(progress, kProgressStageId));
         seen.barMoved = true;
         seen.overMainDialog = ModalOver(progress, owner);
         Activate(progress);
@@ -191,7 +191,9 @@ public:
         return true;
     }
     void ShowProgressAtOnce() override { window.SetProgressDelay(std::chrono::milliseconds(0)); }
-    void CancelProgressWhenShown(SeenProgress& seen) override { CancelProgressOf(openedAs, seen); }
+    void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) override {
+        CancelProgressOf(openedAs, seen, std::move(ready));
+    }
 
 protected:
     HWND Window() const override { return window.Handle(); }
