@@ -665,17 +665,12 @@ namespace {
 BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerType answerType,
                          const std::vector<double>& weights, bool weighted, bool robust,
                          const std::function<bool()>& cancelRequested) {
-    const auto stopIfCancelled = [&] {
-        if (cancelRequested && cancelRequested()) {
-            throw ConversionAborted();
-        }
-    };
     BestWorstScores scores;
     StudyFigures& figures = scores.study;
     figures.answerType = answerType;
     figures.items = LargestItemCount(study.design);
     const Tally tally = TallyTasks(study, coding, weights, figures);
-    stopIfCancelled();
+    StopIfCancelled(cancelRequested);
 
     const std::int32_t items = std::max(figures.items, 0);
     std::vector<std::u16string> rowless;
@@ -689,7 +684,7 @@ BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerTyp
     ToFitColumns(groups, columns);
 
     const ChoiceModelFit fit = FitChoiceModel(groups, columns.Count() - 1);
-    stopIfCancelled();
+    StopIfCancelled(cancelRequested);
     scores.model = ModelOf(fit, columns, figures, alternativesTimesTasks);
     scores.model.weighted = weighted;
     // Per fit column, the index of its free estimate in the covariance, or -1.
@@ -701,7 +696,7 @@ BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerTyp
     if (fit.converged && robust) {
         scores.model.standardErrors = StandardErrors::Robust;
         covariance = RobustCovariance(study, coding, weights, groups, groupOf, fit, parameterOf);
-        stopIfCancelled();
+        StopIfCancelled(cancelRequested);
     }
     ScoreItems(fit, columns, parameterOf, covariance, scores.model.alternativesPerTask, scores.items, scores.model);
     if (std::u16string leftOut = AnswersLeftOutNote(figures); !leftOut.empty()) {

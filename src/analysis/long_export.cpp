@@ -375,9 +375,7 @@ ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerTy
     ExportSummary summary;
     std::vector<std::int32_t> chosen;  // per task of a respondent: the chosen position, or 0 for a task left out
     ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
-        if (cancelRequested && cancelRequested()) {
-            throw ConversionAborted();
-        }
+        StopIfCancelled(cancelRequested);
         chosen.clear();
         coding.ForEachTask(respondent, [&](const CodedTask& task) {
             chosen.push_back(task.Chosen());

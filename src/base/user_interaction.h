@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,13 @@ public:
 // Between two blocks of long work: throws ConversionAborted once the user has asked it to stop.
 inline void StopIfCancelled(const UserInteraction& ui) {
     if (ui.CancelRequested()) {
+        throw ConversionAborted();
+    }
+}
+
+// The same for work that is handed the question alone, as a function; an empty one never asks to stop.
+inline void StopIfCancelled(const std::function<bool()>& cancelRequested) {
+    if (cancelRequested && cancelRequested()) {
         throw ConversionAborted();
     }
 }
