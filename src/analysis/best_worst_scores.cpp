@@ -663,12 +663,14 @@ namespace {
 
 // The counts and fit of the respondents with a weight; weighted says whether the weights are the user's.
 BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerType answerType,
-                         const std::vector<double>& weights, bool weighted, bool robust) {
+                         const std::vector<double>& weights, bool weighted, bool robust,
+                         const std::function<bool()>& cancelRequested) {
     BestWorstScores scores;
     StudyFigures& figures = scores.study;
     figures.answerType = answerType;
     figures.items = LargestItemCount(study.design);
     const Tally tally = TallyTasks(study, coding, weights, figures);
+    StopIfCancelled(cancelRequested);
 
     const std::int32_t items = std::max(figures.items, 0);
     std::vector<std::u16string> rowless;
@@ -682,6 +684,7 @@ BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerTyp
     ToFitColumns(groups, columns);
 
     const ChoiceModelFit fit = FitChoiceModel(groups, columns.Count() - 1);
+    StopIfCancelled(cancelRequested);
     scores.model = ModelOf(fit, columns, figures, alternativesTimesTasks);
     scores.model.weighted = weighted;
     // Per fit column, the index of its free estimate in the covariance, or -1.
@@ -693,6 +696,7 @@ BestWorstScores ScoresOf(const Study& study, const TaskCoding& coding, AnswerTyp
     if (fit.converged && robust) {
         scores.model.standardErrors = StandardErrors::Robust;
         covariance = RobustCovariance(study, coding, weights, groups, groupOf, fit, parameterOf);
+        StopIfCancelled(cancelRequested);
     }
     ScoreItems(fit, columns, parameterOf, covariance, scores.model.alternativesPerTask, scores.items, scores.model);
     if (std::u16string leftOut = AnswersLeftOutNote(figures); !leftOut.empty()) {
@@ -713,7 +717,8 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
     const TaskCoding coding(study.design, answerType, answerCoding);
     const bool weighted = !settings.weights.empty();
     const bool robust = settings.robust || weighted;
-    BestWorstScores scores = ScoresOf(study, coding, answerType, settings.weights, weighted, robust);
+    BestWorstScores scores =
+        ScoresOf(study, coding, answerType, settings.weights, weighted, robust, settings.cancelRequested);
     if (settings.segments == nullptr) {
         ApplyItemLabels(study.labels, scores);
         return scores;
@@ -728,7 +733,7 @@ BestWorstScores ComputeScores(const Study& study, AnswerType answerType, AnswerC
                 members[r] = weighted ? settings.weights[r] : 1.0;
             }
         }
-        BestWorstScores part = ScoresOf(study, coding, answerType, members, weighted, robust);
+        BestWorstScores part = ScoresOf(study, coding, answerType, members, weighted, robust, settings.cancelRequested);
         everyFitConverged = everyFitConverged && part.model.converged;
         segmentsLogLikelihood += part.model.logLikelihood;
         scores.segments.push_back(SegmentScores{segments.names[s], part.study.respondents, std::move(part.items),
@@ -777,7 +782,9 @@ std::string PerRespondentCounts(const Study& study, AnswerType answerType, Answe
 std::optional<BestWorstScores> ScoreStudy(UserInteraction& ui, const ConversionRequest& request) {
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
-        return ComputeScores(study, request.answerType, request.answerCoding, ScoresSettings{});
+        ScoresSettings settings;
+        settings.cancelRequested = [&ui] { return ui.CancelRequested(); };
+        return ComputeScores(study, request.answerType, request.answerCoding, settings);
     });
 }
 

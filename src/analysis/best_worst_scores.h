@@ -4,6 +4,7 @@
 // the task file holds: the same chosen positions, the same columns, the same reference item.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +123,9 @@ struct ScoresSettings {
     bool robust = false;
     // Each segment's counts and fit beside the whole study's, and the test that they share one set of utilities.
     const RespondentSegments* segments = nullptr;
+    // Asked between the passes over the respondents and between the fits; once it answers true the work stops by
+    // throwing ConversionAborted.
+    std::function<bool()> cancelRequested;
 };
 
 // Counts and fit of a study read and checked as a conversion does.

@@ -11,6 +11,7 @@
 
 #include "analysis/dense_matrix.h"
 #include "base/errors.h"
+#include "base/failure.h"
 #include "base/messages.h"
 #include "base/xoshiro.h"
 #include "convert/task_coding.h"
@@ -638,6 +639,7 @@ HbResult Sampler::Run() {
         std::count_if(tasks.tasksWithChoice.begin(), tasks.tasksWithChoice.end(), [](std::int32_t t) { return t > 0; });
     std::vector<double> drawn;
     for (std::int64_t iteration = 0; iteration < total; ++iteration) {
+        StopIfCancelled(settings.cancelRequested);  // the helpers wait at the start of the iteration: ending stops them
         const bool keep = iteration >= settings.burnIn;
         currentIteration = iteration;
         currentKeep = keep;

@@ -48,6 +48,9 @@ struct HbSettings {
     // the kept ones) and every respondent's current utilities, zero-centred, items() values each.
     std::function<void(std::int64_t, std::span<const double>)> draws;
     std::int64_t drawsEvery = 10;
+    // Asked on the calling thread before each iteration; once it answers true the sampler stops, its threads
+    // ended, and throws ConversionAborted.
+    std::function<bool()> cancelRequested;
 };
 
 struct HbRespondent {

@@ -368,13 +368,15 @@ private:
 }  // namespace
 
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
-                              AnswerCoding answerCoding, std::uint64_t composedBytes) {
+                              AnswerCoding answerCoding, std::uint64_t composedBytes,
+                              const std::function<bool()>& cancelRequested) {
     const TaskCoding coding(study.design, answerType, answerCoding);
     ExportWriter out(file, study.design, study.labels, coding.GetTasksPerSet(), composedBytes);
     out.Header();
     ExportSummary summary;
     std::vector<std::int32_t> chosen;  // per task of a respondent: the chosen position, or 0 for a task left out
     ForEachRespondent(study, coding, [&](const CodedRespondent& respondent) {
+        StopIfCancelled(cancelRequested);
         chosen.clear();
         coding.ForEachTask(respondent, [&](const CodedTask& task) {
             chosen.push_back(task.Chosen());
@@ -490,8 +492,10 @@ std::optional<ExportSummary> ExportStudy(UserInteraction& ui, const ConversionRe
         }
         const std::unique_ptr<OutputTextFile> file = CreateResultFile(ui, request, target);
         ExportSummary summary;
-        WriteAndCloseResultFile(
-            ui, *file, [&] { summary = WriteLongExport(*file, study, request.answerType, request.answerCoding); });
+        WriteAndCloseResultFile(ui, *file, [&] {
+            summary = WriteLongExport(*file, study, request.answerType, request.answerCoding,
+                                      kDefaultComposedExportBytes, [&ui] { return ui.CancelRequested(); });
+        });
         return summary;
     });
 }

@@ -30,8 +30,11 @@ inline constexpr std::uint64_t kDefaultComposedExportBytes = std::uint64_t{32} <
 // Writes the header and every task with a chosen alternative, in the task file's order and numbering, with
 // its columns coded as the task file codes them. Lines end in a line feed. composedBytes bounds the memory of
 // the rows composed ahead over all versions; the rows of a version beyond it are composed task by task.
+// cancelRequested, when given, is asked before each respondent's rows; once it answers true the writing stops by
+// throwing ConversionAborted.
 ExportSummary WriteLongExport(OutputTextFile& file, const Study& study, AnswerType answerType,
-                              AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes);
+                              AnswerCoding answerCoding, std::uint64_t composedBytes = kDefaultComposedExportBytes,
+                              const std::function<bool()>& cancelRequested = {});
 
 // The bytes that WriteLongExport writes for the study: counted from the rows of each version's tasks, once,
 // each respondent's prefix of its rows and the case numbers' digits; as a bound, with every task taken as

@@ -16,12 +16,6 @@
 
 namespace tallyforge {
 
-// This conversion cannot go on and the user has been told why, or has chosen to stop.
-class ConversionAborted : public std::exception {
-public:
-    const char* what() const noexcept override { return "conversion aborted"; }
-};
-
 // Longest part of an error's description that a message shows.
 inline constexpr std::size_t kShownDescriptionLength = 254;
 

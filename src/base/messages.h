@@ -342,4 +342,13 @@ inline constexpr std::u16string_view kAboutText =
     u"Tallyforge %s\n\nBest\u2013worst scaling (MaxDiff) surveys: task files, checks, scores and individual "
     u"utilities.\n\n\u00a9 Quillmere Software.  All rights reserved.\n\nBuilt with the C++ standard library.";
 
+// The desktop programs' progress window over long work.
+inline constexpr std::u16string_view kProgressTitle = u"Please Wait";
+inline constexpr std::u16string_view kProgressWorking = u"Working…";
+inline constexpr std::u16string_view kProgressReading = u"Reading the respondent file…";
+inline constexpr std::u16string_view kProgressWriting = u"Writing the task file…";
+inline constexpr std::u16string_view kProgressSampling = u"Sampling the individual scores…";
+inline constexpr std::u16string_view kProgressStopping = u"Stopping…";
+inline constexpr std::u16string_view kProgressCancel = u"Cancel";
+
 }  // namespace tallyforge::messages

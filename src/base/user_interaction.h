@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,13 @@ struct DesignParams {
 enum class ProgressStage {
     ReadingRespondents,  // done and total in bytes of the respondent file; total 0 when not known
     WritingTaskFile,     // done and total in respondents
+    Sampling,            // done and total in iterations of the individual scores' sampler
+};
+
+// This conversion cannot go on and the user has been told why, or has chosen to stop.
+class ConversionAborted : public std::exception {
+public:
+    const char* what() const noexcept override { return "conversion aborted"; }
 };
 
 class UserInteraction {
@@ -38,10 +47,28 @@ public:
     virtual std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) = 0;
     // How far a long stage has come. Called often, though not for every line; showing nothing is fine.
     virtual void ShowProgress(ProgressStage /*stage*/, std::int64_t /*done*/, std::int64_t /*total*/) {}
+    // Whether the user has asked the work to stop. Asked between blocks of long work, from the thread that does
+    // it; the work then stops as after a cancelled confirmation, with nothing more shown.
+    virtual bool CancelRequested() const { return false; }
 };
 
+// Between two blocks of long work: throws ConversionAborted once the user has asked it to stop.
+inline void StopIfCancelled(const UserInteraction& ui) {
+    if (ui.CancelRequested()) {
+        throw ConversionAborted();
+    }
+}
+
+// The same for work that is handed the question alone, as a function; an empty one never asks to stop.
+inline void StopIfCancelled(const std::function<bool()>& cancelRequested) {
+    if (cancelRequested && cancelRequested()) {
+        throw ConversionAborted();
+    }
+}
+
 // Passes a stage's progress on in steps of about a 256th of the total (256 KiB when the total is not
-// known), so that the work does not pay for a call per line.
+// known), so that the work does not pay for a call per line; each step is also where the work stops once the
+// user has asked it to.
 class ProgressReporter {
 public:
     ProgressReporter(UserInteraction& user, ProgressStage shown, std::int64_t of)
@@ -54,6 +81,7 @@ public:
         if (done >= next) {
             ui.ShowProgress(stage, done, total);
             next = done + step;
+            StopIfCancelled(ui);
         }
     }
 

@@ -14,6 +14,7 @@ std::optional<CheckedScores> ScoreCheckedStudy(UserInteraction& ui, const Conver
     return RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, request);
         ScoresSettings settings;
+        settings.cancelRequested = [&ui] { return ui.CancelRequested(); };
         settings.robust = inputs.robust;
         RespondentSegments segments;
         if (!inputs.segments.empty()) {

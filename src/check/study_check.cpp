@@ -48,6 +48,7 @@ public:
     void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override {
         inner.ShowProgress(stage, done, total);
     }
+    bool CancelRequested() const override { return inner.CancelRequested(); }
     bool Shown() const noexcept { return shown; }
 
 private:
@@ -353,6 +354,7 @@ std::vector<CheckHint> HintsForRefusedStudy(UserInteraction& ui, const Conversio
         std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
             return confirm.ConfirmDesignParams(found);
         }
+        bool CancelRequested() const override { return confirm.CancelRequested(); }
 
     private:
         UserInteraction& confirm;

@@ -124,6 +124,10 @@ bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& r
     const ConversionRequest target = Writing(request, path);
     HbSettings settings;
     settings.threads = HbDefaultThreads();
+    settings.cancelRequested = [&ui] { return ui.CancelRequested(); };
+    settings.progress = [&ui](const HbProgress& progress) {
+        ui.ShowProgress(ProgressStage::Sampling, progress.iteration, progress.total);
+    };
     std::vector<std::string> labels;
     const std::optional<HbResult> result = RunJob(ui, [&] {
         const Study study = ReadAndCheckStudy(ui, target);

@@ -19,6 +19,7 @@
 #include "qt/check_window.h"
 #include "qt/control_ids.h"
 #include "qt/dialog_units.h"
+#include "qt/work_progress.h"
 
 namespace tallyforge {
 
@@ -178,6 +179,10 @@ void CConverterDlg::ShowAbout(const std::u16string& text) {
                     QString::fromStdU16String(text) + toolkit, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void CConverterDlg::RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) {
+    RunWorkInBackground(*this, ui, work, progressDelay);
 }
 
 }  // namespace tallyforge

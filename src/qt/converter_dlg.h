@@ -5,7 +5,9 @@
 // MainDialog's; this class draws them with Qt.
 
 #include <QDialog>
+#include <chrono>
 
+#include "desktop/background_work.h"
 #include "desktop/file_chooser.h"
 #include "desktop/main_dialog.h"
 
@@ -28,6 +30,9 @@ public:
 
     // Rebuilds the format hint from the answer type and the delimiter list.
     void UpdateFormatHint();
+
+    // How long work runs before its progress window comes up.
+    void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay = delay; }
 
     // The commands' menu at a point of the screen; its entries are the dialog's actions, with their shortcuts.
     void ShowCommandMenu(const QPoint& globalPosition);
@@ -54,6 +59,8 @@ private:
     void ShowCheckListing(const CheckListing& listing) override;
     void OpenInBrowser(const std::u16string& path) override;
     void ShowAbout(const std::u16string& text) override;
+    // Off the window's thread, behind the progress window.
+    void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) override;
 
     QLineEdit& PathBox(int boxId) const;
     QButtonGroup& RadioGroup(int firstId) const;
@@ -63,6 +70,7 @@ private:
     QComboBox* delimiterList = nullptr;
     QLabel* formatHint = nullptr;
     QList<QAction*> commandActions;  // in the menu's order
+    std::chrono::milliseconds progressDelay{kProgressDelayMilliseconds};
 };
 
 }  // namespace tallyforge

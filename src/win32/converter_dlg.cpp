@@ -9,6 +9,9 @@
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
 #include "win32/check_window.h"
+}
+
+#include "win32/work_progress.h"
 
 namespace tallyforge {
 
@@ -198,6 +201,10 @@ void CConverterDlg::ShowAbout(const std::u16string& text) {
     box.dwStyle = MB_OK | MB_USERICON;
     box.lpszIcon = MAKEINTRESOURCEW(1);  // the program's icon
     ::MessageBoxIndirectW(&box);
+}
+
+void CConverterDlg::RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) {
+    RunWorkInBackground(Handle(), ui, work, progressDelay);
 }
 
 }  // namespace tallyforge

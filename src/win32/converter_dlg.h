@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include <chrono>
+
+#include "desktop/background_work.h"
 #include "desktop/file_chooser.h"
 #include "desktop/main_dialog.h"
 #include "win32/dialog_window.h"
@@ -22,6 +25,8 @@ public:
 
     // Replaces BuildTaskFile as the job that Build runs.
     void SetConversionJob(ConversionJob job) { behaviour.SetConversionJob(std::move(job)); }
+    // How long work runs before its progress window comes up.
+    void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay = delay; }
 
 private:
     void OnInitDialog() override;
@@ -36,6 +41,8 @@ private:
     int DelimiterPosition() const override;
     void SetFormatHint(const std::u16string& text) override;
     void EndDialog(bool confirmed) override { Finish(confirmed); }
+    // Off the window's thread, behind the progress window.
+    void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) override;
 
     // The study commands: from the menus and shortcuts, and what they ask of the dialog.
     static LRESULT CALLBACK MenuMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -51,6 +58,7 @@ private:
     HWND saveOwner = nullptr;
     std::unique_ptr<StudyShortcuts> shortcuts;
     MainDialog behaviour;
+    std::chrono::milliseconds progressDelay{kProgressDelayMilliseconds};
 };
 
 }  // namespace tallyforge

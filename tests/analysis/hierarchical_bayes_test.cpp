@@ -12,6 +12,7 @@
 #include "analysis/hb_report.h"
 #include "analysis/hierarchical_bayes.h"
 #include "base/errors.h"
+#include "base/failure.h"
 #include "convert/conversion_job.h"
 #include "convert/study.h"
 #include "testing/recording_ui.h"
@@ -205,6 +206,38 @@ TEST(HierarchicalBayes, TheSameForEveryNumberOfThreads) {
     EXPECT_NE(HbJson(SampleHierarchicalBayes(study, AnswerType::BestAndWorst, AnswerCoding::Positions, settings),
                      settings, {}),
               outputs[0]);
+}
+
+// Asked to stop, the sampler stops before the next iteration on any number of threads, ending its threads;
+// a question that is never answered yes changes nothing.
+TEST(HierarchicalBayes, StopsBetweenIterationsWhenCancelled) {
+    const Study study = ReadStudy(DataFile("hb/design.csv"), DataFile("hb/respondents.csv"));
+    HbSettings settings = Short(1);
+    settings.burnIn = 50;
+    settings.iterations = 50;
+    settings.respondentsPerThread = 1;
+    const std::string uncancelled = HbJson(
+        SampleHierarchicalBayes(study, AnswerType::BestAndWorst, AnswerCoding::Positions, settings), settings, {});
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        settings.threads = threads;
+        int asked = 0;
+        std::int64_t lastIteration = 0;
+        settings.progressEvery = 1;
+        settings.progress = [&](const HbProgress& progress) { lastIteration = progress.iteration; };
+        settings.cancelRequested = [&] { return ++asked == 5; };
+        EXPECT_THROW(SampleHierarchicalBayes(study, AnswerType::BestAndWorst, AnswerCoding::Positions, settings),
+                     ConversionAborted);
+        EXPECT_EQ(asked, 5);
+        EXPECT_EQ(lastIteration, 4);
+
+        settings.progress = nullptr;
+        settings.cancelRequested = [] { return false; };
+        EXPECT_EQ(HbJson(SampleHierarchicalBayes(study, AnswerType::BestAndWorst, AnswerCoding::Positions, settings),
+                         settings, {}),
+                  uncancelled);
+        settings.cancelRequested = nullptr;
+    }
 }
 
 // Every respondent picks the lowest-numbered item shown best and the highest worst: the answers separate

@@ -16,6 +16,8 @@
 #include "convert/conversion_job.h"
 #include "convert/task_writer.h"
 #include "files/output_file.h"
+#include "support/cancelling_ui.h"
+#include "support/folder_names.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 
@@ -86,6 +88,25 @@ TEST(LongExport, TheWorkedExampleOfTheTaskFile) {
               "4,101,1,2,4,worst,1,2,-1,0,0,-1,0\n"
               "4,101,1,2,4,worst,2,4,-1,0,0,0,0\n"
               "4,101,1,2,4,worst,3,1,-1,1,-1,0,0\n");
+}
+
+// Cancelled once the study has been read, the export stops before its next respondent, shows nothing and keeps
+// the earlier file.
+TEST(LongExport, CancelStopsTheWritingAndKeepsTheEarlierFile) {
+    TempDir dir;
+    std::string answers;
+    for (int r = 1; r <= 10; ++r) {
+        answers += std::to_string(r) + " 1 2 3 4 1\n";
+    }
+    const ConversionRequest request = WorkedExampleRequest(dir, answers);
+    dir.Write("long.csv", "an earlier export\n");
+    testing::CancelAfterReading ui;
+    EXPECT_FALSE(ExportStudy(ui, request).has_value());
+    EXPECT_TRUE(ui.readAll);
+    EXPECT_EQ(ui.asksAfterReading, 2);
+    EXPECT_EQ(ui.messages, std::vector<std::u16string>{});
+    EXPECT_EQ(ReadBytes(request.outputPath), "an earlier export\n");
+    EXPECT_EQ(testing::FolderNames(dir.Path()), (std::vector<std::string>{"answers.txt", "design.txt", "long.csv"}));
 }
 
 TEST(LongExport, TheCaseNumbersTheTasksWritten) {

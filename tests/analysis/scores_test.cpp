@@ -13,6 +13,7 @@
 
 #include "analysis/scores_report.h"
 #include "base/messages.h"
+#include "support/cancelling_ui.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
 
@@ -191,6 +192,19 @@ TEST(Scores, RefusesAStudyWithTheConversionsMessage) {
     EXPECT_EQ(ui.messages,
               std::vector<std::u16string>{u"Respondent 101 does not have the correct number of answers [Expected 8, "
                                           u"Found 4]."});
+}
+
+// Cancelled once the study has been read, the scores stop between their passes and show nothing.
+TEST(Scores, CancelStopsTheFitSilently) {
+    testing::TempDir dir;
+    ConversionRequest request;
+    request.designPath = DataFile("../../examples/design_v1.txt");
+    request.respondentPath = dir.Write("answers.csv", "101,1,1,3,2,1,1,3,2,1\n102,1,3,1,2,1,1,2,3,1\n");
+    testing::CancelAfterReading ui;
+    EXPECT_FALSE(ScoreStudy(ui, request).has_value());
+    EXPECT_TRUE(ui.readAll);
+    EXPECT_EQ(ui.asksAfterReading, 2);
+    EXPECT_EQ(ui.messages, std::vector<std::u16string>{});
 }
 
 TEST(Scores, LongRunsOfItemNumbersNeverShownHaveNoRows) {

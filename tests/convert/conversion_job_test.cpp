@@ -143,6 +143,48 @@ TEST(ConversionJob, FailuresShowOneMessageAndKeepTheTaskFile) {
     }
 }
 
+// A user who cancels at the first progress of a stage: the conversion stops there, shows nothing more and
+// keeps the earlier task file.
+TEST(ConversionJob, CancelStopsAtTheNextBlockAndKeepsTheTaskFile) {
+    class CancellingUi : public RecordingUi {
+    public:
+        explicit CancellingUi(ProgressStage at) : stage(at) {}
+        void ShowProgress(ProgressStage shown, std::int64_t /*done*/, std::int64_t /*total*/) override {
+            if (shown == stage) {
+                cancelled = true;
+                ++reports;
+            }
+        }
+        bool CancelRequested() const override { return cancelled; }
+        ProgressStage stage;
+        bool cancelled = false;
+        int reports = 0;
+    };
+    std::string respondents;
+    for (int r = 1; r <= 1000; ++r) {
+        respondents += std::to_string(r) + ",1,1,2,1,2,1,2,1,2\n";
+    }
+    for (const ProgressStage stage : {ProgressStage::ReadingRespondents, ProgressStage::WritingTaskFile}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        TempDir dir;
+        dir.Write("out.vek", kKeptContent);
+        CancellingUi ui(stage);
+        const ConversionRequest request{dir.Write("design.txt", "1 4 2 3 0  1 2 1 3 2 3 1 2\n"),
+                                        dir.Write("answers.csv", respondents),
+                                        dir.File("out.vek"),
+                                        Delimiter::Comma,
+                                        AnswerType::BestAndWorst,
+                                        AnswerCoding::Positions,
+                                        {}};
+        EXPECT_FALSE(BuildTaskFile(ui, request));
+        EXPECT_TRUE(ui.cancelled);
+        EXPECT_EQ(ui.reports, 1) << "went on past the block where it was cancelled";
+        EXPECT_EQ(ui.messages, std::vector<std::u16string>{});
+        EXPECT_EQ(ReadBytes(dir.File("out.vek")), kKeptContent);
+        EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"answers.csv", "design.txt", "out.vek"}));
+    }
+}
+
 TEST(ConversionJob, BestOnlyAcceptsWhatBestAndWorstRefuses) {
     Conversion run;
     const auto design = run.dir.Write("design.txt", "1 4 2 3 0  1 2 1 3 2 3 1 2\n");

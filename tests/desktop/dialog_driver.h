@@ -79,6 +79,14 @@ public:
     virtual bool Confirmed() const = 0;
 };
 
+// The progress window of long work as the user saw it while the work ran.
+struct SeenProgress {
+    bool opened = false;
+    std::u16string title;
+    bool barMoved = false;        // the bar showed part of the work done
+    bool overMainDialog = false;  // modal over the main dialog: owned by it and blocking it
+};
+
 class MainDialogDriver : public DialogDriver {
 public:
     // Replaces the conversion that Build runs.
@@ -119,6 +127,12 @@ public:
     // Once the About box is open: notes its text and whether it is modal over the main dialog, then closes
     // it. Call it before the command.
     virtual void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) = 0;
+    // The progress window of the work that Build runs comes up as soon as the work starts, not after its delay.
+    virtual void ShowProgressAtOnce() = 0;
+    // Once the next progress window is up, its bar has moved and ready (asked from the window's thread) answers
+    // true: notes what the window shows, then clicks its Cancel button. Call it before the action that runs the
+    // work.
+    virtual void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) = 0;
 };
 
 class VerifyDialogDriver : public DialogDriver {
@@ -162,6 +176,10 @@ public:
     virtual void WhenVerifyOpens(std::function<void(VerifyDialogDriver& dialog, bool overMainDialog)> act) = 0;
     // Whether the main dialog takes the user's input: no box or dialog of the interaction blocks it.
     virtual bool MainDialogTakesInput() const = 0;
+    // Types the paths into the main dialog's empty boxes and clicks Build, which runs the conversion as the
+    // program does, off the window's thread.
+    virtual void Build(const std::u16string& design, const std::u16string& respondents,
+                       const std::u16string& output) = 0;
 };
 
 // Implemented by each front end's test program. Reports and questions go to ui, which outlives the driver.

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +34,7 @@
 #include "qt/qt_user_interaction.h"
 #include "qt/spin_arrows.h"
 #include "qt/verify_params_dlg.h"
+#include "qt/work_progress.h"
 
 namespace tallyforge::testing {
 
@@ -59,6 +62,35 @@ Qt::Key QtKey(Key key) {
             return Qt::Key_Right;
     }
     return Qt::Key_unknown;
+}
+
+// Once owner's progress window is up and its bar has moved: notes what it shows and clicks its Cancel, from
+// inside the loop that runs while the work does.
+void CancelProgressOf(QWidget& owner, SeenProgress& seen, std::function<bool()> ready) {
+    auto* poll = new QTimer();
+    poll->setInterval(5);
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, polls, &owner, &seen, ready = std::move(ready)] {
+        auto* window = owner.findChild<CWorkProgressDlg*>();
+        const bool moved =
+            window != nullptr && window->isVisible() && FindControl<QProgressBar>(*window, kProgressBarId).value() > 0;
+        if (!(moved && ready()) && ++*polls <= 4000) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (window == nullptr || !window->isVisible()) {
+            ADD_FAILURE() << "no progress window came up";
+            return;
+        }
+        seen.opened = true;
+        seen.title = window->windowTitle().toStdU16String();
+        seen.barMoved = moved;
+        seen.overMainDialog =
+            window->isModal() && window->parentWidget() == &owner && QApplication::activeModalWidget() == window;
+        QTest::mouseClick(&FindControl<QPushButton>(*window, kCancelId), Qt::LeftButton);
+    });
+    poll->start();
 }
 
 // What both dialogs' drivers do alike, over the dialog they own.
@@ -360,6 +392,11 @@ public:
                            [this](const QWidget* owner) { return owner == &dialog; });
     }
 
+    void ShowProgressAtOnce() override { dialog.SetProgressDelay(std::chrono::milliseconds(0)); }
+    void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) override {
+        CancelProgressOf(dialog, seen, std::move(ready));
+    }
+
 protected:
     CConverterDlg& Window() const override { return dialog; }
 
@@ -491,6 +528,16 @@ public:
 
     bool MainDialogTakesInput() const override {
         return mainDialog.isEnabled() && QApplication::activeModalWidget() == nullptr;
+    }
+
+    void Build(const std::u16string& design, const std::u16string& respondents, const std::u16string& output) override {
+        for (const auto& [id, text] : {std::pair{kDesignPathId, &design}, std::pair{kRespondentPathId, &respondents},
+                                       std::pair{kOutputPathId, &output}}) {
+            auto& box = FindControl<QLineEdit>(mainDialog, id);
+            box.setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(&box, QString::fromStdU16String(*text));
+        }
+        QTest::mouseClick(&FindControl<QAbstractButton>(mainDialog, kBuildId), Qt::LeftButton);
     }
 
 private:

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 
 #include "base/messages.h"
+#include "desktop/background_work.h"
 #include "desktop/dialog_driver.h"
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
@@ -48,6 +50,27 @@ UINT VirtualKey(Key key) {
             return VK_RIGHT;
     }
     return 0;
+}
+
+bool ModalOver(HWND window, HWND owner);
+
+// Once owner's progress window is up and its bar has moved: notes what it shows and clicks its Cancel, from
+// inside the loop that runs while the work does.
+void CancelProgressOf(HWND owner, SeenProgress& seen, std::function<bool()> ready) {
+    WhenLoopRuns([owner, &seen, ready = std::move(ready)] {
+        const HWND progress = FindDialog(std::u16string(messages::kProgressTitle));
+        if (progress == nullptr || ::SendMessageW(::GetDlgItem(progress, kProgressBarId), PBM_GETPOS, 0, 0) <= 0 ||
+            !ready()) {
+            return false;
+        }
+        seen.opened = true;
+        seen.title = WindowText(progress);
+        seen.barMoved = true;
+        seen.overMainDialog = ModalOver(progress, owner);
+        Activate(progress);
+        ::SendMessageW(::GetDlgItem(progress, kCancelId), BM_CLICK, 0, 0);
+        return true;
+    });
 }
 
 // What both drivers do with a dialog's controls.
@@ -378,6 +401,10 @@ public:
             }
         }
         return true;
+    }
+    void ShowProgressAtOnce() override { window.SetProgressDelay(std::chrono::milliseconds(0)); }
+    void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) override {
+        CancelProgressOf(openedAs, seen, std::move(ready));
     }
 
     void ChooseCommand(StudyCommand command, CommandWay way) override {
@@ -719,6 +746,15 @@ public:
     }
 
     bool MainDialogTakesInput() const override { return ::IsWindowEnabled(mainDialog.Handle()) != FALSE; }
+    void Build(const std::u16string& design, const std::u16string& respondents, const std::u16string& output) override {
+        for (const auto& [id, text] : {std::pair{kDesignPathId, &design}, std::pair{kRespondentPathId, &respondents},
+                                       std::pair{kOutputPathId, &output}}) {
+            TypeCharacters(::GetDlgItem(mainDialog.Handle(), id), *text);
+        }
+        Activate(mainDialog.Handle());
+        ::SendMessageW(::GetDlgItem(mainDialog.Handle(), kBuildId), BM_CLICK, 0, 0);
+        PumpMessages();
+    }
 
 private:
     std::u16string boxCaption;
