@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "base/encoding.h"
+#include "testing/recording_ui.h"
+#include "testing/temp_dir.h"
 
 namespace tallyforge {
 namespace {
@@ -36,6 +42,39 @@ TEST(SuggestedSavePath, BesideTheTaskFileOrElseTheRespondentFileNamedAfterIt) {
         request.respondentPath = c.respondents;
         EXPECT_EQ(ToUtf8(SuggestedSavePath(request, c.command)), ToUtf8(c.suggested)) << ToUtf8(c.output);
     }
+}
+
+// A user who cancels once the sampler has reported its first iterations.
+class CancelWhileSampling : public testing::RecordingUi {
+public:
+    void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override {
+        if (stage == ProgressStage::Sampling) {
+            sampled.push_back(done);
+            EXPECT_GT(total, done);
+        }
+    }
+    bool CancelRequested() const override { return !sampled.empty(); }
+
+    std::vector<std::int64_t> sampled;
+};
+
+// The individual scores run behind the desktop's progress window: their bar moves with the sampler's
+// iterations, and Cancel stops the sampling, with no message and no page.
+TEST(StudyCommands, IndividualScoresMoveTheBarAndStopAtCancel) {
+    testing::TempDir dir;
+    ConversionRequest request;
+    request.designPath = dir.Write("design.txt", "1 2 3 6 0\n1 4 5\n2 3 6\n");
+    std::string answers;
+    for (int r = 1; r <= 40; ++r) {
+        answers += std::to_string(r) + ",1," + (r % 2 == 0 ? "1,3,2,1" : "3,1,1,2") + "\n";
+    }
+    request.respondentPath = dir.Write("answers.txt", answers);
+    const std::u16string page = dir.File("study-hb.html");
+    CancelWhileSampling ui;
+    EXPECT_FALSE(WriteIndividualScoresReport(ui, request, page));
+    EXPECT_EQ(ui.sampled.size(), 1u);
+    EXPECT_EQ(ui.messages, std::vector<std::u16string>{});
+    EXPECT_FALSE(testing::Exists(page));
 }
 
 }  // namespace
