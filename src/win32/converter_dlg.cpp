@@ -9,8 +9,6 @@
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
 #include "win32/check_window.h"
-}
-
 #include "win32/work_progress.h"
 
 namespace tallyforge {
