@@ -223,19 +223,32 @@ inline constexpr std::u16string_view kOrdinalThird = u"rd";
 inline constexpr std::u16string_view kOrdinalOther = u"th";
 inline constexpr std::u16string_view kCheckHintItemNumbers =
     u"%d of %d answers are not a position within their set, but %d of them name an item that the set shows: the "
-    u"answers look like item numbers.  Read them as item numbers (--item-numbers).";
+    u"answers look like item numbers.";
 inline constexpr std::u16string_view kCheckHintPositions =
     u"%d of %d answers name an item that their set does not show, but %d of them are a position within the set: "
-    u"the answers look like positions.  Read them as positions (leave out --item-numbers).";
+    u"the answers look like positions.";
 inline constexpr std::u16string_view kCheckHintBestAndWorst =
-    u"%d of %d respondents give two answers per set: the study looks like best and worst answers.  Leave out "
-    u"--best-only.";
+    u"%d of %d respondents give two answers per set: the study looks like best and worst answers.";
 inline constexpr std::u16string_view kCheckHintBestOnly =
-    u"%d of %d respondents give one answer per set: the study looks like best answers only.  Use --best-only.";
+    u"%d of %d respondents give one answer per set: the study looks like best answers only.";
 // The first %s names the delimiter in words (one of the three texts below), the others by its option's value.
 inline constexpr std::u16string_view kCheckHintDelimiter =
-    u"%d of %d lines that could not be read are respondent data separated by %s: the file looks %s-separated.  "
-    u"Use --delimiter %s.";
+    u"%d of %d lines that could not be read are respondent data separated by %s: the file looks %s-separated.";
+// What to do about each of the hints above, after two spaces: in the command line's words, and in the desktop
+// dialog's, whose control names they quote. %s is the delimiter's option value, or its entry in the dialog's list.
+inline constexpr std::u16string_view kCheckRemedyItemNumbers = u"Read them as item numbers (--item-numbers).";
+inline constexpr std::u16string_view kCheckRemedyPositions = u"Read them as positions (leave out --item-numbers).";
+inline constexpr std::u16string_view kCheckRemedyBestAndWorst = u"Leave out --best-only.";
+inline constexpr std::u16string_view kCheckRemedyBestOnly = u"Use --best-only.";
+inline constexpr std::u16string_view kCheckRemedyDelimiter = u"Use --delimiter %s.";
+// The desktop dialog's delimiter list, in the order of Delimiter.
+inline constexpr std::u16string_view kDelimiterEntries[] = {u"Commas (,)", u"Semicolons (;)",
+                                                            u"Whitespace (tab, space)"};
+inline constexpr std::u16string_view kDialogRemedyItemNumbers = u"Choose \"Answers are item indices\".";
+inline constexpr std::u16string_view kDialogRemedyPositions = u"Choose \"Answers are alternatives\".";
+inline constexpr std::u16string_view kDialogRemedyBestAndWorst = u"Choose \"Best and Worst answers\".";
+inline constexpr std::u16string_view kDialogRemedyBestOnly = u"Choose \"Best answers only\".";
+inline constexpr std::u16string_view kDialogRemedyDelimiter = u"Choose \"%s\" under \"Fields are delimited using\".";
 inline constexpr std::u16string_view kCheckHintRespondentCrLineEnds =
     u"Line %d of the respondent file holds a carriage return (CR) inside it: lines that end with a CR alone are "
     u"not read as lines, so the file reads as fewer, longer lines.  Save it with Windows (CR LF) or Unix (LF) line "

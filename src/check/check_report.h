@@ -36,6 +36,8 @@ struct CheckWarning {
 struct CheckHint {
     CheckHintKind kind{};
     std::u16string message;
+    // The same in the desktop dialog's words, where a hint says which option to choose; empty for the others.
+    std::u16string dialogMessage = {};
 };
 
 struct DesignSummary {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/messages.h"
 #include "design/design_loader.h"
@@ -57,6 +58,21 @@ void CodingEvidence::CountFailedLine(std::u16string_view line, Delimiter chosen)
     }
 }
 
+namespace {
+
+// A hint that says which option to choose: the finding, then what to do, in the command line's words and in the
+// dialog's.
+CheckHint Hint(CheckHintKind kind, const std::u16string& finding, std::u16string_view option,
+               std::u16string_view dialogChoice) {
+    std::u16string message = finding + u"  ";
+    message += option;
+    std::u16string dialogMessage = finding + u"  ";
+    dialogMessage += dialogChoice;
+    return {kind, std::move(message), std::move(dialogMessage)};
+}
+
+}  // namespace
+
 std::vector<CheckHint> CodingHints(const CodingEvidence& evidence, const ConversionRequest& request) {
     std::vector<CheckHint> hints;
     // Answer coding: a tenth or more of the answers given do not fit the chosen coding, and the other coding
@@ -65,27 +81,37 @@ std::vector<CheckHint> CodingHints(const CodingEvidence& evidence, const Convers
     const std::int64_t misfitChosen = positions ? evidence.notPositions : evidence.notShownItems;
     const std::int64_t misfitOther = positions ? evidence.notShownItems : evidence.notPositions;
     if (misfitChosen > 0 && misfitChosen * 10 >= evidence.answersGiven && misfitOther * 4 <= misfitChosen) {
-        hints.push_back({CheckHintKind::AnswerCoding,
-                         positions ? FormatText(messages::kCheckHintItemNumbers,
-                                                {misfitChosen, evidence.answersGiven, evidence.shownItemNotPosition})
-                                   : FormatText(messages::kCheckHintPositions,
-                                                {misfitChosen, evidence.answersGiven, evidence.positionNotShownItem})});
+        hints.push_back(positions
+                            ? Hint(CheckHintKind::AnswerCoding,
+                                   FormatText(messages::kCheckHintItemNumbers,
+                                              {misfitChosen, evidence.answersGiven, evidence.shownItemNotPosition}),
+                                   messages::kCheckRemedyItemNumbers, messages::kDialogRemedyItemNumbers)
+                            : Hint(CheckHintKind::AnswerCoding,
+                                   FormatText(messages::kCheckHintPositions,
+                                              {misfitChosen, evidence.answersGiven, evidence.positionNotShownItem}),
+                                   messages::kCheckRemedyPositions, messages::kDialogRemedyPositions));
     }
     // Answer type: more respondents have the other type's number of answers than the chosen one's, and they
     // are at least half of the respondents whose version the design has.
     if (evidence.fitOtherType > evidence.fitChosenType && evidence.fitOtherType * 2 >= evidence.knownVersion) {
         const bool bestOnly = request.answerType == AnswerType::BestOnly;
-        hints.push_back({CheckHintKind::AnswerType,
-                         FormatText(bestOnly ? messages::kCheckHintBestAndWorst : messages::kCheckHintBestOnly,
-                                    {evidence.fitOtherType, evidence.knownVersion})});
+        hints.push_back(Hint(CheckHintKind::AnswerType,
+                             FormatText(bestOnly ? messages::kCheckHintBestAndWorst : messages::kCheckHintBestOnly,
+                                        {evidence.fitOtherType, evidence.knownVersion}),
+                             bestOnly ? messages::kCheckRemedyBestAndWorst : messages::kCheckRemedyBestOnly,
+                             bestOnly ? messages::kDialogRemedyBestAndWorst : messages::kDialogRemedyBestOnly));
     }
     // Delimiter: another delimiter splits at least half of the lines that stop reading into respondent data.
     const auto best = std::max_element(evidence.splitBy.begin(), evidence.splitBy.end());
     if (*best > 0 && *best * 2 >= evidence.failedLines) {
-        const Delimiter delimiter = kAllDelimiters[static_cast<std::size_t>(best - evidence.splitBy.begin())];
-        hints.push_back({CheckHintKind::Delimiter, FormatText(messages::kCheckHintDelimiter,
-                                                              {*best, evidence.failedLines, DelimiterWords(delimiter),
-                                                               DelimiterName(delimiter), DelimiterName(delimiter)})});
+        const auto position = static_cast<std::size_t>(best - evidence.splitBy.begin());
+        const Delimiter delimiter = kAllDelimiters[position];
+        hints.push_back(
+            Hint(CheckHintKind::Delimiter,
+                 FormatText(messages::kCheckHintDelimiter,
+                            {*best, evidence.failedLines, DelimiterWords(delimiter), DelimiterName(delimiter)}),
+                 FormatText(messages::kCheckRemedyDelimiter, {DelimiterName(delimiter)}),
+                 FormatText(messages::kDialogRemedyDelimiter, {messages::kDelimiterEntries[position]})));
     }
     return hints;
 }

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/messages.h"
+
 namespace tallyforge {
 
 // A control that the code never addresses, such as most labels and the group boxes.
@@ -100,7 +102,6 @@ inline constexpr BrowseButton kBrowseButtons[] = {
     {kBrowseDesignId, kDesignPathId}, {kBrowseRespondentsId, kRespondentPathId}, {kBrowseOutputId, kOutputPathId}};
 
 // The delimiter list's entries, in list order.
-inline constexpr std::u16string_view kDelimiterEntries[] = {u"Commas (,)", u"Semicolons (;)",
-                                                            u"Whitespace (tab, space)"};
+inline constexpr const auto& kDelimiterEntries = messages::kDelimiterEntries;
 
 }  // namespace tallyforge

@@ -95,7 +95,8 @@ std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const Conversion
     // A hint before the warnings: it says in one line what they show one answer at a time.
     for (const CheckHint& hint : report->hints) {
         listing.rows.push_back({std::u16string(messages::kCheckSeverityHint), std::nullopt, std::nullopt, std::nullopt,
-                                FromUtf8(KindName(hint.kind)), RowText(hint.message)});
+                                FromUtf8(KindName(hint.kind)),
+                                RowText(hint.dialogMessage.empty() ? hint.message : hint.dialogMessage)});
     }
     for (const CheckWarning& warning : report->warnings) {
         listing.rows.push_back(WarningRow(warning));

@@ -583,22 +583,36 @@ TEST(StudyCheckQuiet, CorrectlyCodedStudiesGiveNothingToReport) {
 }
 
 // The hints fire on the example study and on the public data sets read with a wrong option.
+// Each hint ends with what to do: in the command line's words, and for the desktop in the dialog's, which name
+// its controls as the dialog shows them.
 TEST(StudyCheckQuiet, WrongOptionsOnRealStudiesGiveTheirHint) {
     struct HintCase {
         const char* answers;
         Options options;
         const char* hint;
+        std::u16string commandLine;
+        std::u16string dialog;
     };
     const std::vector<HintCase> cases = {
-        {"answers_items.csv", {}, "answer-coding"},
-        {"answers_positions.csv", kItemNumbers, "answer-coding"},
-        {"answers_positions.csv", kBestOnly, "answer-type"},
+        {"answers_items.csv",
+         {},
+         "answer-coding",
+         u"Read them as item numbers (--item-numbers).",
+         u"Choose \"Answers are item indices\"."},
+        {"answers_positions.csv", kItemNumbers, "answer-coding", u"Read them as positions (leave out --item-numbers).",
+         u"Choose \"Answers are alternatives\"."},
+        {"answers_positions.csv", kBestOnly, "answer-type", u"Leave out --best-only.",
+         u"Choose \"Best and Worst answers\"."},
         {"answers_positions.csv",
          {AnswerType::BestAndWorst, AnswerCoding::Positions, Delimiter::Semicolon},
-         "delimiter"},
+         "delimiter",
+         u"Use --delimiter comma.",
+         u"Choose \"Commas (,)\" under \"Fields are delimited using\"."},
         {"answers_positions.csv",
          {AnswerType::BestAndWorst, AnswerCoding::Positions, Delimiter::Whitespace},
-         "delimiter"},
+         "delimiter",
+         u"Use --delimiter comma.",
+         u"Choose \"Commas (,)\" under \"Fields are delimited using\"."},
     };
     for (const char* study : {"../../examples/design_v2.csv", "peer/bwstools-vdata/design.csv",
                               "peer/bwstools-agg/design.csv", "peer/choicetools-pizza/design.csv"}) {
@@ -616,7 +630,15 @@ TEST(StudyCheckQuiet, WrongOptionsOnRealStudiesGiveTheirHint) {
             const std::optional<CheckReport> report = CheckStudy(ui, request);
             ASSERT_TRUE(report.has_value());
             ASSERT_EQ(report->hints.size(), 1u);
-            EXPECT_EQ(KindName(report->hints[0].kind), c.hint);
+            const CheckHint& hint = report->hints[0];
+            EXPECT_EQ(KindName(hint.kind), c.hint);
+            // The same finding, then two spaces and what to do.
+            const std::u16string cliEnd = u".  " + c.commandLine;
+            const std::u16string dialogEnd = u".  " + c.dialog;
+            ASSERT_TRUE(hint.message.ends_with(cliEnd)) << ToUtf8(hint.message);
+            ASSERT_TRUE(hint.dialogMessage.ends_with(dialogEnd)) << ToUtf8(hint.dialogMessage);
+            EXPECT_EQ(hint.message.substr(0, hint.message.size() - cliEnd.size()),
+                      hint.dialogMessage.substr(0, hint.dialogMessage.size() - dialogEnd.size()));
         }
     }
 }

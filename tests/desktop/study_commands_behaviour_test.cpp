@@ -105,6 +105,7 @@ TEST_F(StudyCommandsBehaviour, EveryWayReachesEveryCommand) {
 
 // The numbers are those of `tallyforge-cli check --design examples/design_v1.txt --respondents <file>`:
 // answers_items.csv read as positions gives 22 position-out-of-range warnings and one answer-coding hint;
+// In the window a hint names the dialog's option; Copy gives the command line's text, which names its option.
 // answers_positions.csv with a line for a version the design lacks ("107,9,1,2,1,2,1,2,1,2", line 7) gives one
 // unknown-version error.
 TEST_F(StudyCommandsBehaviour, CheckStudyListsWhatTheCheckFinds) {
@@ -128,7 +129,7 @@ TEST_F(StudyCommandsBehaviour, CheckStudyListsWhatTheCheckFinds) {
          0,
          {u"Hint", u"", u"", u"", u"answer-coding",
           u"22 of 48 answers are not a position within their set, but 22 of them name an item that the set shows: "
-          u"the answers look like item numbers.  Read them as item numbers (--item-numbers)."},
+          u"the answers look like item numbers.  Choose \"Answers are item indices\"."},
          u"Found 0 errors, 22 warnings and 1 hint."},
         {ToUtf8(dir.Write("bad_version.csv", badVersion)),
          1,
