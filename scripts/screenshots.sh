@@ -125,7 +125,7 @@ xdotool key --delay 50 Tab Tab
 xdotool type --delay 5 examples/design_v1.txt
 xdotool key --delay 50 Tab Tab
 xdotool type --delay 5 examples/answers_items.csv
-xdotool key --delay 50 Tab Tab
+xdotool key --delay 50 Tab Tab Tab Tab  # past Browse and the checked option of each pair
 xdotool type --delay 5 examples/study.vek
 xdotool key --delay 50 Tab  # to the output's Browse: the menu's point is free of the edit boxes' own menus
 # A right-click on the dialog's background, below the Build and Cancel buttons.

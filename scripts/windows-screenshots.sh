@@ -131,8 +131,9 @@ background
 xdotool click 1
 sleep 1
 cp examples/design_v1.txt examples/answers_items.csv "$study/"
-# Back from the output path to the design path; Tab selects a box's text, so typing replaces it.
-xdotool key --delay 100 shift+Tab shift+Tab shift+Tab shift+Tab
+# Back from the output path to the design path, past the checked option of each pair; Tab selects a box's
+# text, so typing replaces it.
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 xdotool type --delay 20 'C:\Study\design_v1.txt'
 xdotool key --delay 100 Tab Tab
 xdotool type --delay 20 'C:\Study\answers_items.csv'
@@ -145,7 +146,7 @@ xdotool key --delay 100 shift+Tab shift+Tab
 xdotool type --delay 20 'C:\Study\design_v2.csv'
 xdotool key --delay 100 Tab Tab
 xdotool type --delay 20 'C:\Study\answers_positions.csv'
-xdotool key --delay 100 Tab Tab  # the output path, as before
+xdotool key --delay 100 Tab Tab Tab Tab  # the output path, as before
 
 xdotool key Return  # Enter presses Build; the version-2 design asks for the number of items
 verify=$(window 'Verify Design Parameters')
