@@ -165,6 +165,38 @@ private:
     std::vector<std::int32_t> counts;
 };
 
+// Whether the sets link all items 0 to items - 1, by union-find over `parent`. With labelGroups, each item's
+// entry is then its group's root, so that two items are linked when their entries are equal; the final pass,
+// which asks only whether all are linked, leaves that out.
+bool LinkItems(const Blocks& sets, std::int32_t items, std::vector<std::int32_t>& parent, bool labelGroups) {
+    parent.resize(static_cast<std::size_t>(items));
+    std::iota(parent.begin(), parent.end(), 0);
+    auto find = [&](std::int32_t x) {
+        while (parent[static_cast<std::size_t>(x)] != x) {
+            x = parent[static_cast<std::size_t>(x)] =
+                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+        }
+        return x;
+    };
+    std::int32_t joined = 0;
+    for (const auto& set : sets) {
+        for (std::size_t p = 1; p < set.size(); ++p) {
+            const std::int32_t a = find(set[0]);
+            const std::int32_t b = find(set[p]);
+            if (a != b) {
+                parent[static_cast<std::size_t>(a)] = b;
+                ++joined;
+            }
+        }
+    }
+    if (labelGroups) {
+        for (std::int32_t item = 0; item < items; ++item) {
+            parent[static_cast<std::size_t>(item)] = find(item);
+        }
+    }
+    return joined == items - 1;
+}
+
 class VersionSearch {
 public:
     VersionSearch(const DesignRequest& req, Random& rng, PairCounts& all, std::vector<std::int64_t>& allShown)
@@ -342,31 +374,7 @@ void VersionSearch::Improve(Blocks& sets) {
 }
 
 bool VersionSearch::Connected(const Blocks& sets) {
-    std::vector<std::int32_t>& parent = component;
-    parent.resize(static_cast<std::size_t>(request.items));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto find = [&](std::int32_t x) {
-        while (parent[static_cast<std::size_t>(x)] != x) {
-            x = parent[static_cast<std::size_t>(x)] =
-                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
-        }
-        return x;
-    };
-    std::int32_t joined = 0;
-    for (const auto& set : sets) {
-        for (std::size_t p = 1; p < set.size(); ++p) {
-            const std::int32_t a = find(set[0]);
-            const std::int32_t b = find(set[p]);
-            if (a != b) {
-                parent[static_cast<std::size_t>(a)] = b;
-                ++joined;
-            }
-        }
-    }
-    for (std::int32_t item = 0; item < request.items; ++item) {
-        parent[static_cast<std::size_t>(item)] = find(item);
-    }
-    return joined == request.items - 1;
+    return LinkItems(sets, request.items, component, true);
 }
 
 // Swaps between sets of different groups of linked items until all are linked, when the size allows it:
@@ -523,27 +531,7 @@ private:
 };
 
 bool PairBalancer::Linked(const Blocks& sets) {
-    parent.resize(static_cast<std::size_t>(request.items));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto find = [&](std::int32_t x) {
-        while (parent[static_cast<std::size_t>(x)] != x) {
-            x = parent[static_cast<std::size_t>(x)] =
-                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
-        }
-        return x;
-    };
-    std::int32_t joined = 0;
-    for (const auto& set : sets) {
-        for (std::size_t p = 1; p < set.size(); ++p) {
-            const std::int32_t a = find(set[0]);
-            const std::int32_t b = find(set[p]);
-            if (a != b) {
-                parent[static_cast<std::size_t>(a)] = b;
-                ++joined;
-            }
-        }
-    }
-    return joined == request.items - 1;
+    return LinkItems(sets, request.items, parent, false);
 }
 
 void PairBalancer::Consider(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb) {
