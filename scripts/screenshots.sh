@@ -44,16 +44,16 @@ metacity --compositor=none >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-capture() {  # window id, picture name: the window with its title bar, cut from the screen
+capture() {  # window id, picture name[, pixels more to its right]: the window with its title bar, cut from the screen
     sleep 0.5  # let the window finish painting
-    local info x y width height left right top bottom
+    local info x y width height left right top bottom more=${3:-0}
     info=$(xwininfo -id "$1")
     x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     width=$(sed -n 's/.*Width: *//p' <<<"$info")
     height=$(sed -n 's/.*Height: *//p' <<<"$info")
     IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
-    import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+    import -window root -crop "$((width + left + right + more))x$((height + top + bottom))+$((x - left))+$((y - top))" \
         +repage "$images/$2"
     echo "wrote docs/images/$2"
 }
@@ -103,17 +103,7 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/opened"\n' "$work" >"$work/bin/xdg-
 chmod +x "$work/bin/xdg-open"
 
 capture_with_menu() {  # window id, picture name: the window and the menu open below and right of it
-    sleep 0.5
-    local info x y width height left right top bottom
-    info=$(xwininfo -id "$1")
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    width=$(sed -n 's/.*Width: *//p' <<<"$info")
-    height=$(sed -n 's/.*Height: *//p' <<<"$info")
-    IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
-    import -window root -crop "$((width + left + right + 240))x$((height + top + bottom))+$((x - left))+$((y - top))" \
-        +repage "$images/$2"
-    echo "wrote docs/images/$2"
+    capture "$1" "$2" 240
 }
 
 (cd "$work" && PATH="$work/bin:$PATH" exec "$program") &
