@@ -57,21 +57,6 @@ std::u16string ColumnTitle(HWND list, int column) {
     return FromWide(buffer);
 }
 
-std::u16string ClipboardText() {
-    std::u16string text;
-    if (::OpenClipboard(nullptr) == FALSE) {
-        return text;
-    }
-    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(data)); units != nullptr) {
-            text = FromWide(units);
-            ::GlobalUnlock(data);
-        }
-    }
-    ::CloseClipboard();
-    return text;
-}
-
 RECT InClient(HWND window, int id) {
     RECT rect{};
     ::GetWindowRect(::GetDlgItem(window, id), &rect);

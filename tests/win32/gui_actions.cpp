@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/windows_path.h"
 #include "win32/dialog_window.h"
 
 namespace tallyforge::testing {
@@ -164,6 +165,36 @@ std::u16string ClassOf(HWND window) {
 
 LONG StyleOf(HWND window) {
     return ::GetWindowLongW(window, GWL_STYLE);
+}
+
+std::u16string ClipboardText() {
+    std::u16string text;
+    if (::OpenClipboard(nullptr) == FALSE) {
+        return text;
+    }
+    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(data)); units != nullptr) {
+            text = FromWide(units);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+HWND FindPopupMenu() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            if (::IsWindowVisible(window) && ClassOf(window) == u"#32768") {
+                *reinterpret_cast<HWND*>(data) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 }  // namespace tallyforge::testing

@@ -56,4 +56,9 @@ public:
 std::u16string ClassOf(HWND window);
 LONG StyleOf(HWND window);
 
+// The clipboard's text; empty when it holds none.
+std::u16string ClipboardText();
+// A popup menu that this thread shows; nullptr when there is none.
+HWND FindPopupMenu();
+
 }  // namespace tallyforge::testing

@@ -68,22 +68,6 @@ bool Has(const std::vector<MenuEntry>& entries, UINT id) {
     return std::any_of(entries.begin(), entries.end(), [id](const MenuEntry& entry) { return entry.id == id; });
 }
 
-// A popup menu that this thread shows; nullptr when there is none.
-HWND FindPopupMenu() {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            if (::IsWindowVisible(window) && ClassOf(window) == u"#32768") {
-                *reinterpret_cast<HWND*>(data) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 class StudyMenus : public ::testing::Test {
 protected:
     StudyMenus() : dialog(ui, noFiles) { PrepareCommonControls(); }

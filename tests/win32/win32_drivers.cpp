@@ -167,22 +167,6 @@ bool ModalOver(HWND window, HWND owner) {
     return owner != nullptr && ::GetWindow(window, GW_OWNER) == owner && !::IsWindowEnabled(owner);
 }
 
-// A popup menu that this thread shows; nullptr when there is none.
-HWND FindPopupMenu() {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            if (::IsWindowVisible(window) && ClassOf(window) == u"#32768") {
-                *reinterpret_cast<HWND*>(data) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // A menu's entries by position: the text before the tab, and the shortcut after it; empty for a separator.
 std::vector<std::pair<std::u16string, std::u16string>> MenuTexts(HMENU menu) {
     std::vector<std::pair<std::u16string, std::u16string>> entries;
@@ -199,21 +183,6 @@ std::vector<std::pair<std::u16string, std::u16string>> MenuTexts(HMENU menu) {
 
 std::u16string WithoutCarriageReturns(std::u16string text) {
     std::erase(text, u'\r');
-    return text;
-}
-
-std::u16string ReadClipboard() {
-    std::u16string text;
-    if (::OpenClipboard(nullptr) == FALSE) {
-        return text;
-    }
-    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
-        if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(data)); units != nullptr) {
-            text = FromWide(units);
-            ::GlobalUnlock(data);
-        }
-    }
-    ::CloseClipboard();
     return text;
 }
 
@@ -283,7 +252,9 @@ public:
     void ClickSave() override { Click(CheckWindow::kSaveId); }
     void ClickClose() override { Click(CheckWindow::kCloseId); }
     // Windows' clipboard holds text with CR LF line ends.
-    std::u16string ClipboardText() const override { return WithoutCarriageReturns(ReadClipboard()); }
+    std::u16string ClipboardText() const override {
+        return WithoutCarriageReturns(tallyforge::testing::ClipboardText());
+    }
 
 private:
     HWND List() const { return ::GetDlgItem(window, CheckWindow::kListId); }
