@@ -11,6 +11,9 @@ namespace tallyforge {
 
 namespace {
 
+// After the error at which a conversion of the same files stops.
+constexpr std::u16string_view kCheckStopMark = u" (a conversion stops here)";
+
 // Versions listed one by one in the text summary; beyond this, the range.
 constexpr std::size_t kVersionsListed = 12;
 
@@ -90,19 +93,24 @@ std::string VersionsLine(const RespondentSummary& summary) {
 
 }  // namespace
 
+std::u16string CheckErrorMessage(const CheckError& error) {
+    std::u16string message = error.message;
+    if (!error.detail.empty()) {
+        message += u"  ";
+        message += error.detail;
+    }
+    if (error.stopsConversion) {
+        message += kCheckStopMark;
+    }
+    return message;
+}
+
 std::string CheckErrorLine(const CheckError& error, const ConversionRequest& request) {
     std::string text = Place(request.respondentPath, error.line);
     if (error.respondent) {
         text += "respondent " + std::to_string(*error.respondent) + ": ";
     }
-    text += ToUtf8(error.message);
-    if (!error.detail.empty()) {
-        text += "  " + ToUtf8(error.detail);
-    }
-    if (error.stopsConversion) {
-        text += kCheckStopMark;
-    }
-    return text;
+    return text + ToUtf8(CheckErrorMessage(error));
 }
 
 std::string CheckWarningsNotShownLine(const CheckFindings& findings, CheckWarningKind kind) {

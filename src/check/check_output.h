@@ -12,9 +12,6 @@
 
 namespace tallyforge {
 
-// After the error at which a conversion of the same files stops.
-inline constexpr std::string_view kCheckStopMark = " (a conversion stops here)";
-
 // One line per error, then per warning, then the hints, then the summary; after the cap of a kind, one line
 // saying how many more there are. UTF-8. The file names are as the user gave them.
 std::string CheckReportText(const CheckReport& report, const ConversionRequest& request);
@@ -28,6 +25,8 @@ std::string CheckNotShownText(const CheckReport& report);
 std::string CheckReportJson(const CheckReport& report, const ConversionRequest& request);
 
 // The line of one warning or error, without its line end, as the text form writes it.
+// An error's message with its detail and, for the error at which a conversion stops, the mark that says so.
+std::u16string CheckErrorMessage(const CheckError& error);
 std::string CheckErrorLine(const CheckError& error, const ConversionRequest& request);
 std::string CheckWarningLine(const CheckWarning& warning, const ConversionRequest& request);
 // "250 more best-equals-worst warnings not shown." when the cap cut the list of a kind; empty otherwise.

@@ -26,20 +26,12 @@ std::u16string RowText(const std::u16string& text) {
 }
 
 CheckListingRow ErrorRow(const CheckError& error) {
-    std::u16string message = error.message;
-    if (!error.detail.empty()) {
-        message += u"  ";
-        message += error.detail;
-    }
-    if (error.stopsConversion) {
-        message += FromUtf8(kCheckStopMark);
-    }
     return {std::u16string(messages::kCheckSeverityError),
             error.line,
             error.respondent,
             std::nullopt,
             FromUtf8(KindName(error.kind)),
-            RowText(message)};
+            RowText(CheckErrorMessage(error))};
 }
 
 CheckListingRow WarningRow(const CheckWarning& warning) {
