@@ -122,10 +122,11 @@ Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir) 
             args.push_back(value);
         }
     }
-    // Sizes that the command accepts but whose search takes long under the sanitizers (over 200,000 item places, or
-    // places times items over 2e7) are the benchmark's, not the fuzzer's, which would time out on them; sizes
-    // beyond the command's limits are refused at once and are checked. Each value read as the command line may
-    // read it (hex and octal too).
+    // Sizes that the command accepts but whose search takes long under the sanitizers are the benchmark's, not
+    // the fuzzer's, which would time out on them: over 2,000 item places (the final pass may then look at
+    // pair counts some hundred million times, seconds under the sanitizers), or places times items over 2e7.
+    // Sizes beyond the command's limits are refused at once and are checked. Each value read as the command
+    // line may read it (hex and octal too).
     double places = 1;
     double itemCount = 1;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -137,7 +138,7 @@ Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir) 
             places *= value;
         }
     }
-    if ((places > 2e5 || places * itemCount > 2e7) && places <= 1e7 && places * itemCount <= 2e9) {
+    if ((places > 2e3 || places * itemCount > 2e7) && places <= 1e7 && places * itemCount <= 2e9) {
         return {};
     }
     const auto run = [&] {

@@ -242,7 +242,14 @@ private:
         set[place] = item;
         return delta;
     }
-    std::vector<std::int32_t> Copies();
+    // How often the version shows each item: `copies` each at least, and one more to `spare` of the items marked
+    // `optional`, whichever the search finds best.
+    struct Showings {
+        std::vector<std::int32_t> copies;
+        std::vector<char> optional;
+        std::int32_t spare = 0;
+    };
+    Showings Copies();
     // An item joins the set: the cost of every other item grows by its pairs with it; the item itself is
     // marked taken (a negative cost).
     void AddToCosts(std::int32_t item) {
@@ -252,7 +259,7 @@ private:
         }
         addCost[static_cast<std::size_t>(item)] = std::numeric_limits<std::int64_t>::min() / 2;
     }
-    Blocks Fill(std::vector<std::int32_t> copies);
+    Blocks Fill(Showings showings);
     void Improve(Blocks& sets);
     // Whether all items are linked; leaves each item's group in `component`.
     bool Connected(const Blocks& sets);
@@ -269,28 +276,52 @@ private:
 };
 
 // How often each item is shown in the version: all equally, within 1, and the extra showings to the items
-// shown least over the versions so far.
-std::vector<std::int32_t> VersionSearch::Copies() {
+// shown least over the versions so far. Of the items tied at the last level that gets them, which ones do is
+// left to the filling, by their pairs: when a version shows fewer places than items, that choice is all there
+// is to the pairs over all versions.
+VersionSearch::Showings VersionSearch::Copies() {
     const std::int64_t places = static_cast<std::int64_t>(request.sets) * request.perSet;
     const auto base = static_cast<std::int32_t>(places / request.items);
     const auto extra = static_cast<std::int32_t>(places % request.items);
-    std::vector<std::int32_t> order(static_cast<std::size_t>(request.items));
-    std::iota(order.begin(), order.end(), 0);
-    random.Shuffle(order);
-    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        return overallShown[static_cast<std::size_t>(a)] < overallShown[static_cast<std::size_t>(b)];
-    });
-    std::vector<std::int32_t> copies(static_cast<std::size_t>(request.items), base);
-    for (std::int32_t i = 0; i < extra; ++i) {
-        ++copies[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    Showings showings{std::vector<std::int32_t>(static_cast<std::size_t>(request.items), base),
+                      std::vector<char>(static_cast<std::size_t>(request.items), 0), 0};
+    if (extra == 0) {
+        return showings;
     }
-    return copies;
+    std::vector<std::int64_t> levels(overallShown);
+    std::nth_element(levels.begin(), levels.begin() + (extra - 1), levels.end());
+    const std::int64_t level = levels[static_cast<std::size_t>(extra - 1)];
+    std::vector<std::int32_t> tied;
+    showings.spare = extra;
+    for (std::size_t item = 0; item < overallShown.size(); ++item) {
+        if (overallShown[item] < level) {
+            ++showings.copies[item];
+            --showings.spare;
+        } else if (overallShown[item] == level) {
+            tied.push_back(static_cast<std::int32_t>(item));
+        }
+    }
+    if (base == 0) {
+        for (const std::int32_t item : tied) {
+            showings.optional[static_cast<std::size_t>(item)] = 1;
+        }
+        return showings;
+    }
+    // An item shown anyway could be left its base copies for the last set and so be kept from its extra one:
+    // those extras are drawn here.
+    random.Shuffle(tied);
+    for (std::int32_t i = 0; i < showings.spare; ++i) {
+        ++showings.copies[static_cast<std::size_t>(tied[static_cast<std::size_t>(i)])];
+    }
+    showings.spare = 0;
+    return showings;
 }
 
 // Set by set, each place the item that adds the least pair cost; an item with as many copies left as sets
 // left goes in first, so that no set ever has to show an item twice.
-Blocks VersionSearch::Fill(std::vector<std::int32_t> copies) {
+Blocks VersionSearch::Fill(Showings showings) {
     const std::int32_t k = request.perSet;
+    std::vector<std::int32_t>& copies = showings.copies;
     Blocks sets;
     std::vector<std::int32_t> candidates;
     for (std::int32_t s = 0; s < request.sets; ++s) {
@@ -316,7 +347,7 @@ Blocks VersionSearch::Fill(std::vector<std::int32_t> copies) {
             candidates.clear();
             for (std::int32_t item = 0; item < request.items; ++item) {
                 const auto at = static_cast<std::size_t>(item);
-                if (copies[at] == 0 || addCost[at] < 0) {
+                if ((copies[at] == 0 && (showings.optional[at] == 0 || showings.spare == 0)) || addCost[at] < 0) {
                     continue;
                 }
                 // Items with more copies left go first among equals, which keeps the last sets free.
@@ -330,6 +361,13 @@ Blocks VersionSearch::Fill(std::vector<std::int32_t> copies) {
             }
             const std::int32_t chosen =
                 candidates[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(candidates.size())))];
+            const auto at = static_cast<std::size_t>(chosen);
+            if (copies[at] == 0) {
+                // One of the spare showings: the item's one copy, taken off below with the others.
+                showings.optional[at] = 0;
+                --showings.spare;
+                copies[at] = 1;
+            }
             for (const std::int32_t other : set) {
                 ChangePair(chosen, other, 1);
             }
@@ -449,6 +487,36 @@ struct Band {
     }
 };
 
+std::int64_t PairsOutside(PairCounts& counts, std::int32_t n, const Band& band) {
+    std::int64_t outside = 0;
+    for (std::int32_t a = 0; a < n; ++a) {
+        for (std::int32_t b = 0; b < a; ++b) {
+            const std::int32_t c = counts.At(a, b);
+            outside += c < band.lo || c > band.hi ? 1 : 0;
+        }
+    }
+    return outside;
+}
+
+// Ends a search whose rounds have stopped lowering the number of pairs outside their band: so many rounds
+// without a new low. The wandering between (free moves, the rare uphill one) needs a few.
+class StallWatch {
+public:
+    bool Stalled(std::int64_t outside) {
+        if (outside < fewest) {
+            fewest = outside;
+            idle = 0;
+            return false;
+        }
+        return ++idle > kRounds;
+    }
+
+private:
+    static constexpr std::int32_t kRounds = 500;
+    std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
+    std::int32_t idle = 0;
+};
+
 // Swaps of two items between two sets of a version that bring every pair's count over all versions within 1,
 // each version's own pair counts staying as even as they are, its one-way counts unchanged and its items still
 // linked. A swap that mends nothing may still be taken now and then, to leave a state no single swap mends.
@@ -462,8 +530,27 @@ public:
         versionBand = Band::Of(perVersion, cells);
     }
 
-    // Stops when all pairs are within 1, or after about `work` pair count changes.
-    void Run(std::int64_t work);
+    // Stops when all pairs are within 1, when rounds stop mending, or after about `work` pair count changes;
+    // the work done.
+    std::int64_t Run(std::int64_t work);
+    // When pairs remain both below and above the band, counts one more on the side with more of them as
+    // inside, so that another run mends the few on the other side and the spread comes within 2. Whether
+    // there were such pairs.
+    bool WidenTowardsTheMany() {
+        std::int64_t below = 0;
+        std::int64_t above = 0;
+        for (std::int32_t a = 0; a < request.items; ++a) {
+            for (std::int32_t b = 0; b < a; ++b) {
+                below += overall.At(a, b) < overallBand.lo ? 1 : 0;
+                above += overall.At(a, b) > overallBand.hi ? 1 : 0;
+            }
+        }
+        if (below == 0 || above == 0) {
+            return false;
+        }
+        (above >= below ? overallBand.hi : overallBand.lo) += above >= below ? 1 : -1;
+        return true;
+    }
 
 private:
     // When no swap at hand keeps the cost, one in so many that raise it by the least step is taken: enough to
@@ -525,6 +612,7 @@ private:
     // a version showing every pair more than once could push below it).
     bool versionEven = false;
     std::int64_t unevenVersions = 0;  // of the last round
+    std::int64_t moves = 0;           // swaps taken in the round
     std::vector<std::int32_t> parent;
     std::int64_t bestDelta = 0;
     std::vector<std::array<std::size_t, 4>> best;
@@ -598,7 +686,9 @@ void PairBalancer::Commit(Blocks& sets, bool linked) {
     Swap(sets, a, pa, b, pb);
     if (linked && !Linked(sets)) {
         Swap(sets, a, pa, b, pb);
+        return;
     }
+    ++moves;
 }
 
 void PairBalancer::Sweep(Blocks& sets) {
@@ -677,31 +767,262 @@ void PairBalancer::Sweep(Blocks& sets) {
     version.ClearSets(sets);
 }
 
-void PairBalancer::Run(std::int64_t work) {
-    const std::int32_t n = request.items;
+std::int64_t PairBalancer::Run(std::int64_t work) {
     std::vector<std::size_t> order(versions.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     unevenVersions = 1;  // not yet known
-    while (evaluations < work) {
-        std::int64_t outside = unevenVersions;
-        for (std::int32_t a = 0; a < n; ++a) {
-            for (std::int32_t b = 0; b < a; ++b) {
-                const std::int32_t c = overall.At(a, b);
-                outside += c < overallBand.lo || c > overallBand.hi ? 1 : 0;
-            }
-        }
+    // Free moves let a round that mends nothing still lead to one that does; a round without a move cannot.
+    moves = 1;
+    while (evaluations < work && moves > 0) {
+        const std::int64_t outside = unevenVersions + PairsOutside(overall, request.items, overallBand);
+        evaluations += static_cast<std::int64_t>(request.items) * request.items / 2;
         if (outside == 0) {
-            return;
+            break;
         }
         random.Shuffle(order);
         unevenVersions = 0;
+        moves = 0;
         for (const std::size_t v : order) {
             Sweep(versions[v]);
             if (evaluations >= work) {
-                return;
+                break;
             }
         }
     }
+    return evaluations;
+}
+
+// Exchanges of items between versions, for sizes where a version shows fewer places than items: which items a
+// version shows then decides the pairs over all versions, and no swap within a version changes that. Item x
+// at a place of version v and item y at a place of version w change places when neither version shows the
+// other's item, which keeps every count of one item, in each version and over all.
+class ItemExchange {
+public:
+    ItemExchange(const DesignRequest& req, std::vector<Blocks>& all, PairCounts& counts, Random& rng)
+        : request(req),
+          versions(all),
+          overall(counts),
+          random(rng),
+          words((static_cast<std::size_t>(req.items) + 63) / 64),
+          shows(static_cast<std::size_t>(req.versions) * words, 0),
+          placesOf(static_cast<std::size_t>(req.items)) {
+        const std::int64_t cells = static_cast<std::int64_t>(req.items) * (req.items - 1) / 2;
+        band = Band::Of(static_cast<std::int64_t>(req.sets) * req.perSet * (req.perSet - 1) / 2 * req.versions, cells);
+        for (std::size_t v = 0; v < versions.size(); ++v) {
+            for (std::size_t a = 0; a < versions[v].size(); ++a) {
+                for (std::size_t p = 0; p < versions[v][a].size(); ++p) {
+                    const std::int32_t item = versions[v][a][p];
+                    Mark(v, item, true);
+                    placesOf[static_cast<std::size_t>(item)].push_back(
+                        {static_cast<std::int32_t>(v), static_cast<std::int32_t>(a), static_cast<std::int32_t>(p)});
+                }
+            }
+        }
+    }
+
+    // Stops when all pairs are within 1, when rounds stop mending, or after about `work` pair count changes;
+    // the work done.
+    std::int64_t Run(std::int64_t work);
+
+private:
+    struct Place {
+        std::int32_t version;
+        std::int32_t set;
+        std::int32_t position;
+    };
+    static constexpr std::int64_t kUphill = 400;
+    static constexpr std::int32_t kVersionsDrawn = 32;
+    static constexpr std::int32_t kPlacesDrawn = 64;
+    std::vector<std::int32_t>& SetAt(const Place& at) {
+        return versions[static_cast<std::size_t>(at.version)][static_cast<std::size_t>(at.set)];
+    }
+    bool Shows(std::size_t version, std::int32_t item) const {
+        return (shows[version * words + static_cast<std::size_t>(item) / 64] >> (item % 64) & 1U) != 0;
+    }
+    void Mark(std::size_t version, std::int32_t item, bool on) {
+        std::uint64_t& word = shows[version * words + static_cast<std::size_t>(item) / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (item % 64);
+        word = on ? word | bit : word & ~bit;
+    }
+    // Puts `item` at the place; the change in cost.
+    std::int64_t Replace(const Place& at, std::int32_t item) {
+        std::vector<std::int32_t>& set = SetAt(at);
+        const std::int32_t old = set[static_cast<std::size_t>(at.position)];
+        std::int64_t delta = 0;
+        for (const std::int32_t other : set) {
+            if (other != old) {
+                delta += band.Step(overall.At(old, other), -1);
+                overall.Change(old, other, -1);
+                delta += band.Step(overall.At(item, other), 1);
+                overall.Change(item, other, 1);
+            }
+        }
+        set[static_cast<std::size_t>(at.position)] = item;
+        evaluations += 4 * request.perSet;
+        return delta;
+    }
+    std::int64_t Exchange(const Place& first, const Place& second) {
+        const std::int32_t x = SetAt(first)[static_cast<std::size_t>(first.position)];
+        const std::int32_t y = SetAt(second)[static_cast<std::size_t>(second.position)];
+        return Replace(first, y) + Replace(second, x);
+    }
+    // Weighs the exchange of the items at the two places among the candidates of one mend.
+    void Consider(const Place& first, const Place& second) {
+        const std::int32_t x = SetAt(first)[static_cast<std::size_t>(first.position)];
+        const std::int32_t y = SetAt(second)[static_cast<std::size_t>(second.position)];
+        ++evaluations;
+        // Within a version (each item shown once) a swap between two of its sets; between versions, neither
+        // may show the other's item.
+        if (first.version == second.version ? first.set == second.set
+                                            : Shows(static_cast<std::size_t>(first.version), y) ||
+                                                  Shows(static_cast<std::size_t>(second.version), x)) {
+            return;
+        }
+        const std::int64_t delta = Exchange(first, second);
+        Exchange(first, second);
+        if (best.empty() || delta < bestDelta) {
+            best.assign(1, {first, second});
+            bestDelta = delta;
+        } else if (delta == bestDelta) {
+            best.push_back({first, second});
+        }
+    }
+    // Takes the best candidate if it lowers or keeps the cost, seldom one that raises it by the least step.
+    void Commit();
+    void MendOften(std::int32_t a, std::int32_t b);
+    void MendSeldom(std::int32_t a, std::int32_t b);
+
+    const DesignRequest& request;
+    std::vector<Blocks>& versions;
+    PairCounts& overall;
+    Random& random;
+    Band band;
+    std::size_t words;
+    std::vector<std::uint64_t> shows;  // per version, a bit per item
+    std::vector<std::vector<Place>> placesOf;
+    std::int64_t evaluations = 0;
+    std::int64_t bestDelta = 0;
+    std::vector<std::pair<Place, Place>> best;
+};
+
+void ItemExchange::Commit() {
+    if (best.empty() || (bestDelta > 0 && (bestDelta > 1 || random.Below(kUphill) != 0))) {
+        best.clear();
+        return;
+    }
+    const auto [first, second] = best[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(best.size())))];
+    best.clear();
+    const std::int32_t x = SetAt(first)[static_cast<std::size_t>(first.position)];
+    const std::int32_t y = SetAt(second)[static_cast<std::size_t>(second.position)];
+    Exchange(first, second);
+    if (first.version != second.version) {
+        Mark(static_cast<std::size_t>(first.version), x, false);
+        Mark(static_cast<std::size_t>(first.version), y, true);
+        Mark(static_cast<std::size_t>(second.version), y, false);
+        Mark(static_cast<std::size_t>(second.version), x, true);
+    }
+    auto move = [&](std::int32_t item, const Place& from, const Place& to) {
+        for (Place& at : placesOf[static_cast<std::size_t>(item)]) {
+            if (at.version == from.version && at.set == from.set && at.position == from.position) {
+                at = to;
+                return;
+            }
+        }
+    };
+    move(x, first, second);
+    move(y, second, first);
+}
+
+// A pair shown too often: one of its two items leaves one set that shows both, for any item at any place of
+// another version.
+void ItemExchange::MendOften(std::int32_t a, std::int32_t b) {
+    std::vector<Place> together;
+    for (const Place& at : placesOf[static_cast<std::size_t>(a)]) {
+        const std::vector<std::int32_t>& set = SetAt(at);
+        if (std::find(set.begin(), set.end(), b) != set.end()) {
+            together.push_back(at);
+        }
+    }
+    if (together.empty()) {
+        return;
+    }
+    const Place at = together[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(together.size())))];
+    const std::vector<std::int32_t>& set = SetAt(at);
+    const Place places[] = {
+        at, {at.version, at.set, static_cast<std::int32_t>(std::find(set.begin(), set.end(), b) - set.begin())}};
+    // Places in the version itself and in a few others drawn at random: enough to choose from, and a mend's
+    // cost does not grow with the number of versions.
+    for (std::int32_t draw = 0; draw <= kVersionsDrawn; ++draw) {
+        const auto w = draw == 0 ? static_cast<std::size_t>(at.version)
+                                 : static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(versions.size())));
+        for (std::size_t s = 0; s < versions[w].size(); ++s) {
+            for (std::size_t p = 0; p < versions[w][s].size(); ++p) {
+                const Place other{static_cast<std::int32_t>(w), static_cast<std::int32_t>(s),
+                                  static_cast<std::int32_t>(p)};
+                Consider(places[0], other);
+                Consider(places[1], other);
+            }
+        }
+    }
+    Commit();
+}
+
+// A pair shown too seldom: one item joins a set of the other's, in place of an item there that goes to one of
+// the first item's places.
+void ItemExchange::MendSeldom(std::int32_t a, std::int32_t b) {
+    for (const auto& [x, u] : {std::pair{a, b}, std::pair{b, a}}) {
+        const std::vector<Place>& ofU = placesOf[static_cast<std::size_t>(u)];
+        const std::vector<Place>& ofX = placesOf[static_cast<std::size_t>(x)];
+        for (std::int32_t draw = 0; draw < kPlacesDrawn && !ofU.empty() && !ofX.empty(); ++draw) {
+            const Place at = ofU[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(ofU.size())))];
+            // x from the same version when it shows x, else from one of x's places drawn at random.
+            Place from = ofX[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(ofX.size())))];
+            if (Shows(static_cast<std::size_t>(at.version), x)) {
+                from = *std::find_if(ofX.begin(), ofX.end(), [&](const Place& p) { return p.version == at.version; });
+                evaluations += static_cast<std::int64_t>(ofX.size());
+            }
+            for (std::int32_t p = 0; p < request.perSet; ++p) {
+                if (p != at.position) {
+                    Consider({at.version, at.set, p}, from);
+                }
+            }
+        }
+    }
+    Commit();
+}
+
+std::int64_t ItemExchange::Run(std::int64_t work) {
+    const std::int32_t n = request.items;
+    StallWatch watch;
+    std::vector<std::pair<std::int32_t, std::int32_t>> outside;
+    while (evaluations < work) {
+        outside.clear();
+        for (std::int32_t a = 0; a < n; ++a) {
+            for (std::int32_t b = 0; b < a; ++b) {
+                const std::int32_t c = overall.At(a, b);
+                if (c < band.lo || c > band.hi) {
+                    outside.emplace_back(a, b);
+                }
+            }
+        }
+        evaluations += static_cast<std::int64_t>(n) * n / 2;
+        if (outside.empty() || watch.Stalled(static_cast<std::int64_t>(outside.size()))) {
+            break;
+        }
+        random.Shuffle(outside);
+        for (const auto& [a, b] : outside) {
+            const std::int32_t c = overall.At(a, b);
+            if (c > band.hi) {
+                MendOften(a, b);
+            } else if (c < band.lo) {
+                MendSeldom(a, b);
+            }
+            if (evaluations >= work) {
+                break;
+            }
+        }
+    }
+    return evaluations;
 }
 
 // A copy of a BIBD under a random naming of its items, its sets in random order.
@@ -803,6 +1124,86 @@ void RefinePositions(Blocks& sets, std::int32_t n, std::int32_t k, std::vector<s
     }
 }
 
+// Swaps of two items' positions within a set, over all versions in turn, that bring each item's counts per
+// position over all versions within 1 of each other where the random refining left some apart; each item's
+// counts within its version stay within 1. Free swaps (the cost unchanged) are taken half the time, to move
+// on from a state no single swap mends.
+void MendPositions(std::vector<Blocks>& versions, std::int32_t n, std::int32_t k,
+                   std::vector<std::int64_t>& positionCounts, Random& random, std::int64_t work) {
+    const auto width = static_cast<std::size_t>(k);
+    auto at = [&](std::int32_t item, std::size_t p) { return static_cast<std::size_t>(item) * width + p; };
+    std::vector<Band> bands(static_cast<std::size_t>(n));
+    auto outside = [&] {
+        std::int64_t count = 0;
+        for (std::int32_t item = 0; item < n; ++item) {
+            std::int64_t total = 0;
+            for (std::size_t p = 0; p < width; ++p) {
+                total += positionCounts[at(item, p)];
+            }
+            const Band band = Band::Of(total, k);
+            bands[static_cast<std::size_t>(item)] = band;
+            for (std::size_t p = 0; p < width; ++p) {
+                const std::int64_t c = positionCounts[at(item, p)];
+                count += c < band.lo || c > band.hi ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Whether the item may move from position p to q within its version and stay within 1 there.
+    auto mayMove = [&](const Blocks& sets, std::int32_t item, std::size_t p, std::size_t q) {
+        std::int32_t shown = 0;
+        std::int32_t fromP = 0;
+        std::int32_t fromQ = 0;
+        for (const auto& set : sets) {
+            for (std::size_t r = 0; r < width; ++r) {
+                if (set[r] == item) {
+                    ++shown;
+                    fromP += r == p ? 1 : 0;
+                    fromQ += r == q ? 1 : 0;
+                }
+            }
+        }
+        work -= static_cast<std::int64_t>(sets.size()) * k;
+        const std::int32_t low = shown / k;
+        const std::int32_t high = low + (shown % k != 0 ? 1 : 0);
+        return fromQ + 1 <= high && fromP - 1 >= low;
+    };
+    std::int64_t left = outside();
+    while (left > 0 && work > 0) {
+        std::int64_t moves = 0;
+        for (Blocks& sets : versions) {
+            for (auto& set : sets) {
+                for (std::size_t p = 0; p < width; ++p) {
+                    for (std::size_t q = 0; q < p; ++q) {
+                        const std::int32_t a = set[p];
+                        const std::int32_t b = set[q];
+                        const Band& bandA = bands[static_cast<std::size_t>(a)];
+                        const Band& bandB = bands[static_cast<std::size_t>(b)];
+                        const std::int64_t delta =
+                            bandA.Step(positionCounts[at(a, p)], -1) + bandA.Step(positionCounts[at(a, q)], 1) +
+                            bandB.Step(positionCounts[at(b, q)], -1) + bandB.Step(positionCounts[at(b, p)], 1);
+                        if (delta > 0 || (delta == 0 && random.Below(2) != 0) || !mayMove(sets, a, p, q) ||
+                            !mayMove(sets, b, q, p)) {
+                            continue;
+                        }
+                        --positionCounts[at(a, p)];
+                        ++positionCounts[at(a, q)];
+                        --positionCounts[at(b, q)];
+                        ++positionCounts[at(b, p)];
+                        std::swap(set[p], set[q]);
+                        ++moves;
+                    }
+                }
+                work -= static_cast<std::int64_t>(width * width);
+            }
+        }
+        left = outside();
+        if (moves == 0) {
+            break;
+        }
+    }
+}
+
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
     return (a + b - 1) / b;
 }
@@ -881,8 +1282,16 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
         }
     }
     if (bibd.empty() && request.versions > 1) {
-        PairBalancer(request, versions, overall, random)
-            .Run(std::min(kBalanceWork, kBalanceWorkPerPlace * request.versions * s * k));
+        const std::int64_t work = std::min(kBalanceWork, kBalanceWorkPerPlace * request.versions * s * k);
+        if (places < n) {
+            ItemExchange(request, versions, overall, random).Run(work);
+        } else {
+            PairBalancer balancer(request, versions, overall, random);
+            const std::int64_t done = balancer.Run(work);
+            if (balancer.WidenTowardsTheMany()) {
+                balancer.Run(done + work / 8);
+            }
+        }
     }
     for (Blocks& sets : versions) {
         ArrangePositions(sets, n, k);
@@ -893,6 +1302,7 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
         for (Blocks& sets : versions) {
             RefinePositions(sets, n, k, positionCounts, random);
         }
+        MendPositions(versions, n, k, positionCounts, random, kBalanceWork / 10);
     }
     for (std::int32_t v = 1; v <= request.versions; ++v) {
         Blocks& sets = versions[static_cast<std::size_t>(v - 1)];

@@ -97,6 +97,12 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
         {10, 4, 15, 7, false, 1},
         {6, 6, 2, 2, false, 0},
         {20, 4, 19, 1, false, 1},
+        // Fewer places per version than items, where which items a version shows decides the pairs over all
+        // versions: 20/4/1 x 500 shows 3000 pairs over 190, 15 or 16 each; 30/5/4 x 300 shows 12000 over 435,
+        // 27 or 28; 1000/10/1 x 200 shows 9000 over 499500, none twice.
+        {20, 4, 1, 500, false, 1},
+        {30, 5, 4, 300, false, 1},
+        {1000, 10, 1, 200, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.k) + "/" + std::to_string(c.s) + " x" +
@@ -151,8 +157,9 @@ TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
 #else
 TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
     // 100 items, 25 sets of 6, 1000 versions: 1000 x 25 x 15 = 375000 pairs over 4950, a mean of 75.76. The
-    // search does not reach 75 or 76 for every pair in the time it is given; it reaches 75 to 77, each
-    // version's own pairs shown at most once (375 of 4950), each item 1500 times over all versions.
+    // search does not reach 75 or 76 for every pair in the time it is given; it reaches 75 to 77 (a lone pair
+    // left at 74 beside a hundred at 77 is mended last), each version's own pairs shown at most once (375 of
+    // 4950), each item 1500 times over all versions.
     const std::map<int, Sets> versions =
         testing::ReadV2Sets(DesignV2Text(GenerateDesign({100, 6, 25, 1000, 1}).design));
     ASSERT_EQ(versions.size(), 1000u);
