@@ -283,37 +283,32 @@ VersionSearch::Showings VersionSearch::Copies() {
     const std::int64_t places = static_cast<std::int64_t>(request.sets) * request.perSet;
     const auto base = static_cast<std::int32_t>(places / request.items);
     const auto extra = static_cast<std::int32_t>(places % request.items);
+    std::vector<std::int32_t> order(static_cast<std::size_t>(request.items));
+    std::iota(order.begin(), order.end(), 0);
+    random.Shuffle(order);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return overallShown[static_cast<std::size_t>(a)] < overallShown[static_cast<std::size_t>(b)];
+    });
     Showings showings{std::vector<std::int32_t>(static_cast<std::size_t>(request.items), base),
                       std::vector<char>(static_cast<std::size_t>(request.items), 0), 0};
-    if (extra == 0) {
+    if (base > 0 || extra == 0) {
+        // Every item is shown anyway: the extras go to the first in the order, as one left its base copies for
+        // the last set could not take its extra one as well.
+        for (std::int32_t i = 0; i < extra; ++i) {
+            ++showings.copies[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+        }
         return showings;
     }
-    std::vector<std::int64_t> levels(overallShown);
-    std::nth_element(levels.begin(), levels.begin() + (extra - 1), levels.end());
-    const std::int64_t level = levels[static_cast<std::size_t>(extra - 1)];
-    std::vector<std::int32_t> tied;
+    const std::int64_t level = overallShown[static_cast<std::size_t>(order[static_cast<std::size_t>(extra - 1)])];
     showings.spare = extra;
     for (std::size_t item = 0; item < overallShown.size(); ++item) {
         if (overallShown[item] < level) {
             ++showings.copies[item];
             --showings.spare;
         } else if (overallShown[item] == level) {
-            tied.push_back(static_cast<std::int32_t>(item));
+            showings.optional[item] = 1;
         }
     }
-    if (base == 0) {
-        for (const std::int32_t item : tied) {
-            showings.optional[static_cast<std::size_t>(item)] = 1;
-        }
-        return showings;
-    }
-    // An item shown anyway could be left its base copies for the last set and so be kept from its extra one:
-    // those extras are drawn here.
-    random.Shuffle(tied);
-    for (std::int32_t i = 0; i < showings.spare; ++i) {
-        ++showings.copies[static_cast<std::size_t>(tied[static_cast<std::size_t>(i)])];
-    }
-    showings.spare = 0;
     return showings;
 }
 
@@ -499,7 +494,8 @@ std::int64_t PairsOutside(PairCounts& counts, std::int32_t n, const Band& band) 
 }
 
 // Ends a search whose rounds have stopped lowering the number of pairs outside their band: so many rounds
-// without a new low. The wandering between (free moves, the rare uphill one) needs a few.
+// without a new low. The wandering between (free moves, the rare uphill one) may take hundreds of rounds, each
+// cheap once few pairs are outside.
 class StallWatch {
 public:
     bool Stalled(std::int64_t outside) {
@@ -530,27 +526,8 @@ public:
         versionBand = Band::Of(perVersion, cells);
     }
 
-    // Stops when all pairs are within 1, when rounds stop mending, or after about `work` pair count changes;
-    // the work done.
-    std::int64_t Run(std::int64_t work);
-    // When pairs remain both below and above the band, counts one more on the side with more of them as
-    // inside, so that another run mends the few on the other side and the spread comes within 2. Whether
-    // there were such pairs.
-    bool WidenTowardsTheMany() {
-        std::int64_t below = 0;
-        std::int64_t above = 0;
-        for (std::int32_t a = 0; a < request.items; ++a) {
-            for (std::int32_t b = 0; b < a; ++b) {
-                below += overall.At(a, b) < overallBand.lo ? 1 : 0;
-                above += overall.At(a, b) > overallBand.hi ? 1 : 0;
-            }
-        }
-        if (below == 0 || above == 0) {
-            return false;
-        }
-        (above >= below ? overallBand.hi : overallBand.lo) += above >= below ? 1 : -1;
-        return true;
-    }
+    // Stops when all pairs are within 1, or after about `work` pair count changes.
+    void Run(std::int64_t work);
 
 private:
     // When no swap at hand keeps the cost, one in so many that raise it by the least step is taken: enough to
@@ -612,7 +589,6 @@ private:
     // a version showing every pair more than once could push below it).
     bool versionEven = false;
     std::int64_t unevenVersions = 0;  // of the last round
-    std::int64_t moves = 0;           // swaps taken in the round
     std::vector<std::int32_t> parent;
     std::int64_t bestDelta = 0;
     std::vector<std::array<std::size_t, 4>> best;
@@ -686,9 +662,7 @@ void PairBalancer::Commit(Blocks& sets, bool linked) {
     Swap(sets, a, pa, b, pb);
     if (linked && !Linked(sets)) {
         Swap(sets, a, pa, b, pb);
-        return;
     }
-    ++moves;
 }
 
 void PairBalancer::Sweep(Blocks& sets) {
@@ -767,13 +741,11 @@ void PairBalancer::Sweep(Blocks& sets) {
     version.ClearSets(sets);
 }
 
-std::int64_t PairBalancer::Run(std::int64_t work) {
+void PairBalancer::Run(std::int64_t work) {
     std::vector<std::size_t> order(versions.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     unevenVersions = 1;  // not yet known
-    // Free moves let a round that mends nothing still lead to one that does; a round without a move cannot.
-    moves = 1;
-    while (evaluations < work && moves > 0) {
+    while (evaluations < work) {
         const std::int64_t outside = unevenVersions + PairsOutside(overall, request.items, overallBand);
         evaluations += static_cast<std::int64_t>(request.items) * request.items / 2;
         if (outside == 0) {
@@ -781,7 +753,6 @@ std::int64_t PairBalancer::Run(std::int64_t work) {
         }
         random.Shuffle(order);
         unevenVersions = 0;
-        moves = 0;
         for (const std::size_t v : order) {
             Sweep(versions[v]);
             if (evaluations >= work) {
@@ -789,7 +760,6 @@ std::int64_t PairBalancer::Run(std::int64_t work) {
             }
         }
     }
-    return evaluations;
 }
 
 // Exchanges of items between versions, for sizes where a version shows fewer places than items: which items a
@@ -820,9 +790,8 @@ public:
         }
     }
 
-    // Stops when all pairs are within 1, when rounds stop mending, or after about `work` pair count changes;
-    // the work done.
-    std::int64_t Run(std::int64_t work);
+    // Stops when all pairs are within 1, when rounds stop mending, or after about `work` pair count changes.
+    void Run(std::int64_t work);
 
 private:
     struct Place {
@@ -991,7 +960,7 @@ void ItemExchange::MendSeldom(std::int32_t a, std::int32_t b) {
     Commit();
 }
 
-std::int64_t ItemExchange::Run(std::int64_t work) {
+void ItemExchange::Run(std::int64_t work) {
     const std::int32_t n = request.items;
     StallWatch watch;
     std::vector<std::pair<std::int32_t, std::int32_t>> outside;
@@ -1022,7 +991,6 @@ std::int64_t ItemExchange::Run(std::int64_t work) {
             }
         }
     }
-    return evaluations;
 }
 
 // A copy of a BIBD under a random naming of its items, its sets in random order.
@@ -1124,86 +1092,6 @@ void RefinePositions(Blocks& sets, std::int32_t n, std::int32_t k, std::vector<s
     }
 }
 
-// Swaps of two items' positions within a set, over all versions in turn, that bring each item's counts per
-// position over all versions within 1 of each other where the random refining left some apart; each item's
-// counts within its version stay within 1. Free swaps (the cost unchanged) are taken half the time, to move
-// on from a state no single swap mends.
-void MendPositions(std::vector<Blocks>& versions, std::int32_t n, std::int32_t k,
-                   std::vector<std::int64_t>& positionCounts, Random& random, std::int64_t work) {
-    const auto width = static_cast<std::size_t>(k);
-    auto at = [&](std::int32_t item, std::size_t p) { return static_cast<std::size_t>(item) * width + p; };
-    std::vector<Band> bands(static_cast<std::size_t>(n));
-    auto outside = [&] {
-        std::int64_t count = 0;
-        for (std::int32_t item = 0; item < n; ++item) {
-            std::int64_t total = 0;
-            for (std::size_t p = 0; p < width; ++p) {
-                total += positionCounts[at(item, p)];
-            }
-            const Band band = Band::Of(total, k);
-            bands[static_cast<std::size_t>(item)] = band;
-            for (std::size_t p = 0; p < width; ++p) {
-                const std::int64_t c = positionCounts[at(item, p)];
-                count += c < band.lo || c > band.hi ? 1 : 0;
-            }
-        }
-        return count;
-    };
-    // Whether the item may move from position p to q within its version and stay within 1 there.
-    auto mayMove = [&](const Blocks& sets, std::int32_t item, std::size_t p, std::size_t q) {
-        std::int32_t shown = 0;
-        std::int32_t fromP = 0;
-        std::int32_t fromQ = 0;
-        for (const auto& set : sets) {
-            for (std::size_t r = 0; r < width; ++r) {
-                if (set[r] == item) {
-                    ++shown;
-                    fromP += r == p ? 1 : 0;
-                    fromQ += r == q ? 1 : 0;
-                }
-            }
-        }
-        work -= static_cast<std::int64_t>(sets.size()) * k;
-        const std::int32_t low = shown / k;
-        const std::int32_t high = low + (shown % k != 0 ? 1 : 0);
-        return fromQ + 1 <= high && fromP - 1 >= low;
-    };
-    std::int64_t left = outside();
-    while (left > 0 && work > 0) {
-        std::int64_t moves = 0;
-        for (Blocks& sets : versions) {
-            for (auto& set : sets) {
-                for (std::size_t p = 0; p < width; ++p) {
-                    for (std::size_t q = 0; q < p; ++q) {
-                        const std::int32_t a = set[p];
-                        const std::int32_t b = set[q];
-                        const Band& bandA = bands[static_cast<std::size_t>(a)];
-                        const Band& bandB = bands[static_cast<std::size_t>(b)];
-                        const std::int64_t delta =
-                            bandA.Step(positionCounts[at(a, p)], -1) + bandA.Step(positionCounts[at(a, q)], 1) +
-                            bandB.Step(positionCounts[at(b, q)], -1) + bandB.Step(positionCounts[at(b, p)], 1);
-                        if (delta > 0 || (delta == 0 && random.Below(2) != 0) || !mayMove(sets, a, p, q) ||
-                            !mayMove(sets, b, q, p)) {
-                            continue;
-                        }
-                        --positionCounts[at(a, p)];
-                        ++positionCounts[at(a, q)];
-                        --positionCounts[at(b, q)];
-                        ++positionCounts[at(b, p)];
-                        std::swap(set[p], set[q]);
-                        ++moves;
-                    }
-                }
-                work -= static_cast<std::int64_t>(width * width);
-            }
-        }
-        left = outside();
-        if (moves == 0) {
-            break;
-        }
-    }
-}
-
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
     return (a + b - 1) / b;
 }
@@ -1286,11 +1174,7 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
         if (places < n) {
             ItemExchange(request, versions, overall, random).Run(work);
         } else {
-            PairBalancer balancer(request, versions, overall, random);
-            const std::int64_t done = balancer.Run(work);
-            if (balancer.WidenTowardsTheMany()) {
-                balancer.Run(done + work / 8);
-            }
+            PairBalancer(request, versions, overall, random).Run(work);
         }
     }
     for (Blocks& sets : versions) {
@@ -1302,7 +1186,6 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
         for (Blocks& sets : versions) {
             RefinePositions(sets, n, k, positionCounts, random);
         }
-        MendPositions(versions, n, k, positionCounts, random, kBalanceWork / 10);
     }
     for (std::int32_t v = 1; v <= request.versions; ++v) {
         Blocks& sets = versions[static_cast<std::size_t>(v - 1)];

@@ -157,9 +157,8 @@ TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
 #else
 TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
     // 100 items, 25 sets of 6, 1000 versions: 1000 x 25 x 15 = 375000 pairs over 4950, a mean of 75.76. The
-    // search does not reach 75 or 76 for every pair in the time it is given; it reaches 75 to 77 (a lone pair
-    // left at 74 beside a hundred at 77 is mended last), each version's own pairs shown at most once (375 of
-    // 4950), each item 1500 times over all versions.
+    // search does not reach 75 or 76 for every pair in the time it is given; it reaches 75 to 77, each
+    // version's own pairs shown at most once (375 of 4950), each item 1500 times over all versions.
     const std::map<int, Sets> versions =
         testing::ReadV2Sets(DesignV2Text(GenerateDesign({100, 6, 25, 1000, 1}).design));
     ASSERT_EQ(versions.size(), 1000u);
