@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <tuple>
@@ -1177,12 +1178,27 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
             PairBalancer(request, versions, overall, random).Run(work);
         }
     }
-    for (Blocks& sets : versions) {
-        ArrangePositions(sets, n, k);
-        BalanceAcrossVersions(sets, k, positionCounts, random);
-        RefinePositions(sets, n, k, positionCounts, random);
+    if (places < n) {
+        // No version shows an item twice, so each is within 1 of itself in every position whatever the order;
+        // the colouring of all versions' sets together brings all versions' counts within 1 at once.
+        Blocks all;
+        for (Blocks& sets : versions) {
+            std::move(sets.begin(), sets.end(), std::back_inserter(all));
+        }
+        ArrangePositions(all, n, k);
+        auto from = all.begin();
+        for (Blocks& sets : versions) {
+            std::move(from, from + s, sets.begin());
+            from += s;
+        }
+    } else {
+        for (Blocks& sets : versions) {
+            ArrangePositions(sets, n, k);
+            BalanceAcrossVersions(sets, k, positionCounts, random);
+            RefinePositions(sets, n, k, positionCounts, random);
+        }
     }
-    if (request.versions > 1) {
+    if (request.versions > 1 && places >= n) {
         for (Blocks& sets : versions) {
             RefinePositions(sets, n, k, positionCounts, random);
         }
