@@ -520,11 +520,32 @@ private:
 class PairBalancer {
 public:
     PairBalancer(const DesignRequest& req, std::vector<Blocks>& all, PairCounts& counts, Random& rng)
-        : request(req), versions(all), overall(counts), version(req.items), random(rng) {
+        : request(req),
+          versions(all),
+          overall(counts),
+          version(req.items),
+          random(rng),
+          partner(req.items),
+          shownHere(static_cast<std::size_t>(req.items), 0),
+          shownThere(static_cast<std::size_t>(req.items), 0),
+          mark(static_cast<std::size_t>(req.items), 0) {
         const std::int64_t cells = static_cast<std::int64_t>(req.items) * (req.items - 1) / 2;
         const std::int64_t perVersion = static_cast<std::int64_t>(req.sets) * req.perSet * (req.perSet - 1) / 2;
         overallBand = Band::Of(perVersion * req.versions, cells);
         versionBand = Band::Of(perVersion, cells);
+        const std::int64_t places = static_cast<std::int64_t>(req.sets) * req.perSet;
+        base = static_cast<std::int32_t>(places / req.items);
+        if (places % req.items != 0 && req.versions > 1) {
+            setsOf.resize(static_cast<std::size_t>(req.items));
+            for (std::size_t v = 0; v < versions.size(); ++v) {
+                for (std::size_t a = 0; a < versions[v].size(); ++a) {
+                    for (const std::int32_t item : versions[v][a]) {
+                        setsOf[static_cast<std::size_t>(item)].push_back(
+                            {static_cast<std::int32_t>(v), static_cast<std::int32_t>(a)});
+                    }
+                }
+            }
+        }
     }
 
     // Stops when all pairs are within 1, or after about `work` pair count changes.
@@ -540,20 +561,24 @@ private:
         std::int64_t overall = 0;
         std::int64_t version = 0;
     };
-    Delta ChangePair(std::int32_t a, std::int32_t b, std::int32_t by) {
-        const Delta delta{overallBand.Step(overall.At(a, b), by), versionBand.Step(version.At(a, b), by)};
+    // `own`: the pair counts of the version the set belongs to.
+    Delta ChangePair(std::int32_t a, std::int32_t b, std::int32_t by, PairCounts& own) {
+        const Delta delta{overallBand.Step(overall.At(a, b), by), versionBand.Step(own.At(a, b), by)};
         overall.Change(a, b, by);
-        version.Change(a, b, by);
+        own.Change(a, b, by);
         return delta;
     }
     // Puts `item` at `place` of the set; the change in cost.
     Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item) {
+        return Replace(set, place, item, version);
+    }
+    Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item, PairCounts& own) {
         Delta delta;
         const std::int32_t old = set[place];
         for (std::size_t p = 0; p < set.size(); ++p) {
             if (p != place) {
-                const Delta out = ChangePair(old, set[p], -1);
-                const Delta in = ChangePair(item, set[p], 1);
+                const Delta out = ChangePair(old, set[p], -1, own);
+                const Delta in = ChangePair(item, set[p], 1, own);
                 delta.overall += out.overall + in.overall;
                 delta.version += out.version + in.version;
             }
@@ -576,7 +601,43 @@ private:
     void Consider(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb);
     // Takes the best candidate if it lowers or keeps the cost, seldom one that raises it.
     void Commit(Blocks& sets, bool linked);
-    void Sweep(Blocks& sets);
+    // Where a version shows some items once more than others: the item at (a, pa) of the version swept, shown
+    // once more there, changes places with an item y of a set B of another version that shows y once more and
+    // it once less, which keeps every one-way count. B is sought among the sets that share most of the other
+    // items of set a, whose pairs with both items then stay as they are: such an exchange changes few pair
+    // counts, where a swap within a version changes 4(K - 1), which the band seldom leaves room for. Whether
+    // an exchange that lowers or keeps the cost was taken.
+    // With `want`, only that item may come in.
+    bool MendAcross(Blocks& sets, std::size_t a, std::size_t pa, bool linked, std::int32_t want = -1);
+    void CountShown(const Blocks& sets, std::vector<std::int32_t>& shown, std::int32_t by) {
+        for (const auto& set : sets) {
+            for (const std::int32_t item : set) {
+                shown[static_cast<std::size_t>(item)] += by;
+            }
+        }
+    }
+    static void CountPairs(const Blocks& sets, PairCounts& counts) {
+        for (const auto& set : sets) {
+            for (std::size_t p = 0; p < set.size(); ++p) {
+                for (std::size_t q = 0; q < p; ++q) {
+                    counts.Change(set[p], set[q], 1);
+                }
+            }
+        }
+    }
+    // Keeps the sets of each item as the item moves from set `from` to set `to`.
+    void Relocate(std::int32_t item, std::array<std::int32_t, 2> from, std::array<std::int32_t, 2> to) {
+        if (setsOf.empty()) {
+            return;
+        }
+        for (auto& at : setsOf[static_cast<std::size_t>(item)]) {
+            if (at == from) {
+                at = to;
+                return;
+            }
+        }
+    }
+    void Sweep(std::size_t v);
 
     const DesignRequest& request;
     std::vector<Blocks>& versions;
@@ -590,6 +651,16 @@ private:
     // a version showing every pair more than once could push below it).
     bool versionEven = false;
     std::int64_t unevenVersions = 0;  // of the last round
+    PairCounts partner;               // the other version's own pair counts, while an exchange is weighed
+    std::size_t current = 0;          // the version swept
+    std::int32_t base = 0;            // showings of an item in a version, at least
+    std::vector<std::int32_t> shownHere;
+    std::vector<std::int32_t> shownThere;
+    std::vector<std::int32_t> mark;
+    std::int32_t stamp = 0;
+    // Per item, the (version, set) of each of its showings; empty when every item is shown equally often in a
+    // version, where no exchange keeps the one-way counts.
+    std::vector<std::vector<std::array<std::int32_t, 2>>> setsOf;
     std::vector<std::int32_t> parent;
     std::int64_t bestDelta = 0;
     std::vector<std::array<std::size_t, 4>> best;
@@ -663,10 +734,118 @@ void PairBalancer::Commit(Blocks& sets, bool linked) {
     Swap(sets, a, pa, b, pb);
     if (linked && !Linked(sets)) {
         Swap(sets, a, pa, b, pb);
+        return;
     }
+    const auto v = static_cast<std::int32_t>(current);
+    Relocate(sets[b][pb], {v, static_cast<std::int32_t>(a)}, {v, static_cast<std::int32_t>(b)});
+    Relocate(sets[a][pa], {v, static_cast<std::int32_t>(b)}, {v, static_cast<std::int32_t>(a)});
 }
 
-void PairBalancer::Sweep(Blocks& sets) {
+bool PairBalancer::MendAcross(Blocks& sets, std::size_t a, std::size_t pa, bool linked, std::int32_t want) {
+    const std::int32_t x = sets[a][pa];
+    if (shownHere[static_cast<std::size_t>(x)] != base + 1) {
+        return false;
+    }
+    if (want >= 0 && shownHere[static_cast<std::size_t>(want)] != base) {
+        return false;
+    }
+    // The sets of other versions that share at least K/2 of the other items of set a, found through those
+    // items (each set once, at the first it shares); with `want`, the sets of `want` that share one fewer.
+    const std::int32_t enough = std::max(1, request.perSet / 2) - (want >= 0 ? 1 : 0);
+    ++stamp;
+    for (const std::int32_t item : sets[a]) {
+        mark[static_cast<std::size_t>(item)] = stamp;
+    }
+    auto shares = [&](std::int32_t item) { return mark[static_cast<std::size_t>(item)] == stamp && item != x; };
+    std::vector<std::int32_t> through;
+    if (want >= 0) {
+        through.push_back(want);
+    } else {
+        std::copy_if(sets[a].begin(), sets[a].end(), std::back_inserter(through), shares);
+    }
+    std::vector<std::array<std::int32_t, 2>> near;
+    for (const std::int32_t item : through) {
+        for (const auto& at : setsOf[static_cast<std::size_t>(item)]) {
+            const auto& set = versions[static_cast<std::size_t>(at[0])][static_cast<std::size_t>(at[1])];
+            if (static_cast<std::size_t>(at[0]) != current && std::count_if(set.begin(), set.end(), shares) >= enough &&
+                (want >= 0 || *std::find_if(set.begin(), set.end(), shares) == item)) {
+                near.push_back(at);
+            }
+        }
+        evaluations += static_cast<std::int64_t>(setsOf[static_cast<std::size_t>(item)].size()) * request.perSet;
+    }
+    std::int64_t bestKey = 0;
+    std::vector<std::array<std::size_t, 3>> chosen;
+    for (const auto& [wv, wb] : near) {
+        const auto w = static_cast<std::size_t>(wv);
+        const auto b = static_cast<std::size_t>(wb);
+        Blocks& there = versions[w];
+        if (Holds(there[b], x)) {
+            continue;
+        }
+        CountShown(there, shownThere, 1);
+        evaluations += static_cast<std::int64_t>(there.size()) * request.perSet * request.perSet;
+        if (shownThere[static_cast<std::size_t>(x)] == base) {
+            CountPairs(there, partner);
+            for (std::size_t pb = 0; pb < there[b].size(); ++pb) {
+                const std::int32_t y = there[b][pb];
+                if ((want >= 0 && y != want) || shownHere[static_cast<std::size_t>(y)] != base ||
+                    shownThere[static_cast<std::size_t>(y)] != base + 1 || Holds(sets[a], y)) {
+                    continue;
+                }
+                const Delta first = Replace(sets[a], pa, y);
+                const Delta second = Replace(there[b], pb, x, partner);
+                Replace(there[b], pb, y, partner);
+                Replace(sets[a], pa, x);
+                evaluations += 16 * (request.perSet - 1);
+                const Delta delta{first.overall + second.overall, first.version + second.version};
+                const std::int64_t key = delta.version * kVersionFirst + delta.overall;
+                if (delta.version > 0 || key > 0) {
+                    continue;
+                }
+                if (chosen.empty() || key < bestKey) {
+                    chosen.assign(1, {w, b, pb});
+                    bestKey = key;
+                } else if (key == bestKey) {
+                    chosen.push_back({w, b, pb});
+                }
+            }
+            partner.ClearSets(there);
+        }
+        CountShown(there, shownThere, -1);
+    }
+    if (chosen.empty()) {
+        return false;
+    }
+    const auto [w, b, pb] = chosen[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(chosen.size())))];
+    Blocks& there = versions[w];
+    const bool linkedThere = Linked(there);
+    const std::int32_t y = there[b][pb];
+    CountPairs(there, partner);
+    Replace(sets[a], pa, y);
+    Replace(there[b], pb, x, partner);
+    const bool kept = (!linked || Linked(sets)) && (!linkedThere || Linked(there));
+    if (!kept) {
+        Replace(there[b], pb, y, partner);
+        Replace(sets[a], pa, x);
+    }
+    partner.ClearSets(there);
+    if (!kept) {
+        return false;
+    }
+    const std::array<std::int32_t, 2> here{static_cast<std::int32_t>(current), static_cast<std::int32_t>(a)};
+    const std::array<std::int32_t, 2> away{static_cast<std::int32_t>(w), static_cast<std::int32_t>(b)};
+    Relocate(x, here, away);
+    Relocate(y, away, here);
+    --shownHere[static_cast<std::size_t>(x)];
+    ++shownHere[static_cast<std::size_t>(y)];
+    return true;
+}
+
+void PairBalancer::Sweep(std::size_t v) {
+    current = v;
+    Blocks& sets = versions[v];
+    CountShown(sets, shownHere, 1);
     for (const auto& set : sets) {
         for (std::size_t p = 0; p < set.size(); ++p) {
             for (std::size_t q = 0; q < p; ++q) {
@@ -709,6 +888,11 @@ void PairBalancer::Sweep(Blocks& sets) {
                         Consider(sets, a, q, b, pb);
                     }
                 }
+                if (!setsOf.empty() && (best.empty() || bestDelta > 0) &&
+                    (MendAcross(sets, a, p, linked) || MendAcross(sets, a, q, linked))) {
+                    best.clear();
+                    continue;
+                }
                 Commit(sets, linked);
             }
         }
@@ -735,11 +919,22 @@ void PairBalancer::Sweep(Blocks& sets) {
                         }
                     }
                 }
+                if (!setsOf.empty() && (best.empty() || bestDelta > 0)) {
+                    bool taken = false;
+                    for (std::size_t pz = 0; pz < width && !taken; ++pz) {
+                        taken = pz != px && MendAcross(sets, b, pz, linked, u);
+                    }
+                    if (taken) {
+                        best.clear();
+                        continue;
+                    }
+                }
                 Commit(sets, linked);
             }
         }
     }
     version.ClearSets(sets);
+    CountShown(sets, shownHere, -1);
 }
 
 void PairBalancer::Run(std::int64_t work) {
@@ -755,7 +950,7 @@ void PairBalancer::Run(std::int64_t work) {
         random.Shuffle(order);
         unevenVersions = 0;
         for (const std::size_t v : order) {
-            Sweep(versions[v]);
+            Sweep(v);
             if (evaluations >= work) {
                 break;
             }

@@ -97,6 +97,10 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
         {10, 4, 15, 7, false, 1},
         {6, 6, 2, 2, false, 0},
         {20, 4, 19, 1, false, 1},
+        // Every item shown, some once more than others in a version: 30/5/8 x 300 shows 24000 pairs over 435,
+        // 55 or 56 each; 40/4/15 x 200 shows 18000 over 780, 23 or 24.
+        {30, 5, 8, 300, false, 1},
+        {40, 4, 15, 200, false, 1},
         // Fewer places per version than items, where which items a version shows decides the pairs over all
         // versions: 20/4/1 x 500 shows 3000 pairs over 190, 15 or 16 each; 30/5/4 x 300 shows 12000 over 435,
         // 27 or 28; 1000/10/1 x 200 shows 9000 over 499500, none twice. 50/5/2 x 100 shows each item 20
@@ -153,14 +157,14 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
+TEST(DesignGenerator, TheLargeSizeComesWithinOneOverAllVersions) {
     GTEST_SKIP() << "the large size takes minutes under the sanitizers; the other builds run it";
 }
 #else
-TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
-    // 100 items, 25 sets of 6, 1000 versions: 1000 x 25 x 15 = 375000 pairs over 4950, a mean of 75.76. The
-    // search does not reach 75 or 76 for every pair in the time it is given; it reaches 75 to 77, each
-    // version's own pairs shown at most once (375 of 4950), each item 1500 times over all versions.
+TEST(DesignGenerator, TheLargeSizeComesWithinOneOverAllVersions) {
+    // 100 items, 25 sets of 6, 1000 versions: 1000 x 25 x 15 = 375000 pairs over 4950, a mean of 75.76, so
+    // 1200 pairs at 75 and 3750 at 76; each version's own pairs shown at most once (375 of 4950), each item
+    // 1500 times over all versions.
     const std::map<int, Sets> versions =
         testing::ReadV2Sets(DesignV2Text(GenerateDesign({100, 6, 25, 1000, 1}).design));
     ASSERT_EQ(versions.size(), 1000u);
@@ -173,7 +177,7 @@ TEST(DesignGenerator, TheLargeSizeComesWithinTwoOverAllVersions) {
     }
     ASSERT_EQ(all.pairs.size(), 4950u);
     for (const auto& [pair, count] : all.pairs) {
-        EXPECT_TRUE(count >= 75 && count <= 77) << pair[0] << "," << pair[1] << ": " << count;
+        EXPECT_TRUE(count == 75 || count == 76) << pair[0] << "," << pair[1] << ": " << count;
     }
     for (const auto& [item, count] : all.oneWay) {
         EXPECT_EQ(count, 1500) << "item " << item[0];
