@@ -972,6 +972,7 @@ public:
           words((static_cast<std::size_t>(req.items) + 63) / 64),
           shows(static_cast<std::size_t>(req.versions) * words, 0),
           placesOf(static_cast<std::size_t>(req.items)) {
+        mark.assign(static_cast<std::size_t>(req.items), 0);
         const std::int64_t cells = static_cast<std::int64_t>(req.items) * (req.items - 1) / 2;
         band = Band::Of(static_cast<std::int64_t>(req.sets) * req.perSet * (req.perSet - 1) / 2 * req.versions, cells);
         for (std::size_t v = 0; v < versions.size(); ++v) {
@@ -997,7 +998,11 @@ private:
     };
     static constexpr std::int64_t kUphill = 400;
     static constexpr std::int32_t kVersionsDrawn = 32;
-    static constexpr std::int32_t kPlacesDrawn = 64;
+    static constexpr std::size_t kPlacesDrawn = 64;
+    static constexpr std::size_t kPlacesLooked = 1024;
+    std::size_t Draw(std::size_t n) { return static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(n))); }
+    std::vector<std::int32_t> mark;
+    std::int32_t stamp = 0;
     std::vector<std::int32_t>& SetAt(const Place& at) {
         return versions[static_cast<std::size_t>(at.version)][static_cast<std::size_t>(at.set)];
     }
@@ -1138,17 +1143,32 @@ void ItemExchange::MendSeldom(std::int32_t a, std::int32_t b) {
     for (const auto& [x, u] : {std::pair{a, b}, std::pair{b, a}}) {
         const std::vector<Place>& ofU = placesOf[static_cast<std::size_t>(u)];
         const std::vector<Place>& ofX = placesOf[static_cast<std::size_t>(x)];
-        for (std::int32_t draw = 0; draw < kPlacesDrawn && !ofU.empty() && !ofX.empty(); ++draw) {
-            const Place at = ofU[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(ofU.size())))];
-            // x from the same version when it shows x, else from one of x's places drawn at random.
-            Place from = ofX[static_cast<std::size_t>(random.Below(static_cast<std::int64_t>(ofX.size())))];
-            if (Shows(static_cast<std::size_t>(at.version), x)) {
-                from = *std::find_if(ofX.begin(), ofX.end(), [&](const Place& p) { return p.version == at.version; });
-                evaluations += static_cast<std::int64_t>(ofX.size());
+        if (ofU.empty() || ofX.empty()) {
+            continue;
+        }
+        // Some of u's places and a run of x's from a random start: a mend's cost stays bounded.
+        const std::size_t uPlaces = std::min(ofU.size(), kPlacesDrawn);
+        const std::size_t xPlaces = std::min(ofX.size(), kPlacesLooked);
+        for (std::size_t i = 0; i < uPlaces; ++i) {
+            const Place at = ofU.size() <= kPlacesDrawn ? ofU[i] : ofU[Draw(ofU.size())];
+            // x from a set that shares an item with u's: its pairs with x and with the item that leaves stay.
+            ++stamp;
+            for (const std::int32_t item : SetAt(at)) {
+                mark[static_cast<std::size_t>(item)] = stamp;
             }
-            for (std::int32_t p = 0; p < request.perSet; ++p) {
-                if (p != at.position) {
-                    Consider({at.version, at.set, p}, from);
+            const std::size_t start = Draw(ofX.size());
+            for (std::size_t j = 0; j < xPlaces; ++j) {
+                const Place& from = ofX[(start + j) % ofX.size()];
+                const std::vector<std::int32_t>& set = SetAt(from);
+                evaluations += request.perSet;
+                if (std::none_of(set.begin(), set.end(),
+                                 [&](std::int32_t item) { return mark[static_cast<std::size_t>(item)] == stamp; })) {
+                    continue;
+                }
+                for (std::int32_t p = 0; p < request.perSet; ++p) {
+                    if (p != at.position) {
+                        Consider({at.version, at.set, p}, from);
+                    }
                 }
             }
         }

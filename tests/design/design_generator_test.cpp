@@ -104,11 +104,13 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
         // Fewer places per version than items, where which items a version shows decides the pairs over all
         // versions: 20/4/1 x 500 shows 3000 pairs over 190, 15 or 16 each; 30/5/4 x 300 shows 12000 over 435,
         // 27 or 28; 1000/10/1 x 200 shows 9000 over 499500, none twice. 50/5/2 x 100 shows each item 20
-        // times, 4 in each position, and 2000 pairs over 1225, 1 or 2 each.
+        // times, 4 in each position, and 2000 pairs over 1225, 1 or 2 each. 60/4/6 x 200 shows 7200 over
+        // 1770, 4 or 5.
         {20, 4, 1, 500, false, 1},
         {30, 5, 4, 300, false, 1},
         {1000, 10, 1, 200, false, 1},
         {50, 5, 2, 100, false, 1},
+        {60, 4, 6, 200, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.k) + "/" + std::to_string(c.s) + " x" +
