@@ -525,9 +525,8 @@ public:
           overall(counts),
           version(req.items),
           random(rng),
-          partner(req.items),
           shownHere(static_cast<std::size_t>(req.items), 0),
-          shownThere(static_cast<std::size_t>(req.items), 0),
+          slot(static_cast<std::size_t>(req.items), 0),
           mark(static_cast<std::size_t>(req.items), 0) {
         const std::int64_t cells = static_cast<std::int64_t>(req.items) * (req.items - 1) / 2;
         const std::int64_t perVersion = static_cast<std::int64_t>(req.sets) * req.perSet * (req.perSet - 1) / 2;
@@ -557,22 +556,22 @@ private:
     static constexpr std::int64_t kUphill = 400;
     // Weighs a change of the version's own cost above any change of the overall one.
     static constexpr std::int64_t kVersionFirst = std::int64_t{1} << 32;
+    static constexpr std::int64_t kSetLookCost = 16;
     struct Delta {
         std::int64_t overall = 0;
         std::int64_t version = 0;
     };
-    // `own`: the pair counts of the version the set belongs to.
-    Delta ChangePair(std::int32_t a, std::int32_t b, std::int32_t by, PairCounts& own) {
-        const Delta delta{overallBand.Step(overall.At(a, b), by), versionBand.Step(own.At(a, b), by)};
+    // `own`: the pair counts of the version the set belongs to, or none (its change in cost left out).
+    Delta ChangePair(std::int32_t a, std::int32_t b, std::int32_t by, PairCounts* own) {
+        const Delta delta{overallBand.Step(overall.At(a, b), by), own ? versionBand.Step(own->At(a, b), by) : 0};
         overall.Change(a, b, by);
-        own.Change(a, b, by);
+        if (own) {
+            own->Change(a, b, by);
+        }
         return delta;
     }
     // Puts `item` at `place` of the set; the change in cost.
-    Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item) {
-        return Replace(set, place, item, version);
-    }
-    Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item, PairCounts& own) {
+    Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item, PairCounts* own = nullptr) {
         Delta delta;
         const std::int32_t old = set[place];
         for (std::size_t p = 0; p < set.size(); ++p) {
@@ -588,8 +587,8 @@ private:
     }
     Delta Swap(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb) {
         const std::int32_t x = sets[a][pa];
-        const Delta first = Replace(sets[a], pa, sets[b][pb]);
-        const Delta second = Replace(sets[b], pb, x);
+        const Delta first = Replace(sets[a], pa, sets[b][pb], &version);
+        const Delta second = Replace(sets[b], pb, x, &version);
         evaluations += 8 * (request.perSet - 1);
         return {first.overall + second.overall, first.version + second.version};
     }
@@ -616,15 +615,6 @@ private:
             }
         }
     }
-    static void CountPairs(const Blocks& sets, PairCounts& counts) {
-        for (const auto& set : sets) {
-            for (std::size_t p = 0; p < set.size(); ++p) {
-                for (std::size_t q = 0; q < p; ++q) {
-                    counts.Change(set[p], set[q], 1);
-                }
-            }
-        }
-    }
     // Keeps the sets of each item as the item moves from set `from` to set `to`.
     void Relocate(std::int32_t item, std::array<std::int32_t, 2> from, std::array<std::int32_t, 2> to) {
         if (setsOf.empty()) {
@@ -647,15 +637,15 @@ private:
     Band overallBand;
     Band versionBand;
     std::int64_t evaluations = 0;
+    std::int64_t limit = 0;  // of evaluations
     // Whether the version's own pair counts are all within their band (pairs it never shows aside, which only
     // a version showing every pair more than once could push below it).
     bool versionEven = false;
     std::int64_t unevenVersions = 0;  // of the last round
-    PairCounts partner;               // the other version's own pair counts, while an exchange is weighed
     std::size_t current = 0;          // the version swept
     std::int32_t base = 0;            // showings of an item in a version, at least
     std::vector<std::int32_t> shownHere;
-    std::vector<std::int32_t> shownThere;
+    std::vector<std::int32_t> slot;  // 1 + an item's place in the set weighed, or 0
     std::vector<std::int32_t> mark;
     std::int32_t stamp = 0;
     // Per item, the (version, set) of each of its showings; empty when every item is shown equally often in a
@@ -772,47 +762,86 @@ bool PairBalancer::MendAcross(Blocks& sets, std::size_t a, std::size_t pa, bool 
                 near.push_back(at);
             }
         }
-        evaluations += static_cast<std::int64_t>(setsOf[static_cast<std::size_t>(item)].size()) * request.perSet;
+        // A set looked at elsewhere is, besides its K items, a miss of the cache: more than K pair counts.
+        evaluations +=
+            static_cast<std::int64_t>(setsOf[static_cast<std::size_t>(item)].size()) * (request.perSet + kSetLookCost);
     }
+    const auto width = static_cast<std::size_t>(request.perSet);
+    // In the other version: how often it shows x with each item of set b, and each two of them together (each
+    // one's own showings on the diagonal).
+    std::vector<std::int32_t> withX(width);
+    std::vector<std::int32_t> together(width * width);
+    std::vector<std::size_t> in;
     std::int64_t bestKey = 0;
     std::vector<std::array<std::size_t, 3>> chosen;
     for (const auto& [wv, wb] : near) {
         const auto w = static_cast<std::size_t>(wv);
         const auto b = static_cast<std::size_t>(wb);
         Blocks& there = versions[w];
-        if (Holds(there[b], x)) {
+        std::vector<std::int32_t>& setB = there[b];
+        if (Holds(setB, x)) {
             continue;
         }
-        CountShown(there, shownThere, 1);
-        evaluations += static_cast<std::int64_t>(there.size()) * request.perSet * request.perSet;
-        if (shownThere[static_cast<std::size_t>(x)] == base) {
-            CountPairs(there, partner);
-            for (std::size_t pb = 0; pb < there[b].size(); ++pb) {
-                const std::int32_t y = there[b][pb];
-                if ((want >= 0 && y != want) || shownHere[static_cast<std::size_t>(y)] != base ||
-                    shownThere[static_cast<std::size_t>(y)] != base + 1 || Holds(sets[a], y)) {
-                    continue;
-                }
-                const Delta first = Replace(sets[a], pa, y);
-                const Delta second = Replace(there[b], pb, x, partner);
-                Replace(there[b], pb, y, partner);
-                Replace(sets[a], pa, x);
-                evaluations += 16 * (request.perSet - 1);
-                const Delta delta{first.overall + second.overall, first.version + second.version};
-                const std::int64_t key = delta.version * kVersionFirst + delta.overall;
-                if (delta.version > 0 || key > 0) {
-                    continue;
-                }
-                if (chosen.empty() || key < bestKey) {
-                    chosen.assign(1, {w, b, pb});
-                    bestKey = key;
-                } else if (key == bestKey) {
-                    chosen.push_back({w, b, pb});
+        for (std::size_t i = 0; i < width; ++i) {
+            slot[static_cast<std::size_t>(setB[i])] = static_cast<std::int32_t>(i) + 1;
+        }
+        std::fill(withX.begin(), withX.end(), 0);
+        std::fill(together.begin(), together.end(), 0);
+        std::int32_t xShown = 0;
+        for (const auto& set : there) {
+            in.clear();
+            bool hasX = false;
+            for (const std::int32_t item : set) {
+                hasX = hasX || item == x;
+                if (slot[static_cast<std::size_t>(item)] > 0) {
+                    in.push_back(static_cast<std::size_t>(slot[static_cast<std::size_t>(item)] - 1));
                 }
             }
-            partner.ClearSets(there);
+            xShown += hasX ? 1 : 0;
+            for (const std::size_t i : in) {
+                withX[i] += hasX ? 1 : 0;
+                for (const std::size_t j : in) {
+                    ++together[i * width + j];
+                }
+            }
         }
-        CountShown(there, shownThere, -1);
+        for (const std::int32_t item : setB) {
+            slot[static_cast<std::size_t>(item)] = 0;
+        }
+        evaluations += static_cast<std::int64_t>(there.size()) * request.perSet * 2;
+        if (xShown != base) {
+            continue;
+        }
+        for (std::size_t pb = 0; pb < width; ++pb) {
+            const std::int32_t y = setB[pb];
+            if ((want >= 0 && y != want) || shownHere[static_cast<std::size_t>(y)] != base ||
+                together[pb * width + pb] != base + 1 || Holds(sets[a], y)) {
+                continue;
+            }
+            // The other version's own pairs: y leaves set b, x joins it.
+            std::int64_t versionThere = 0;
+            for (std::size_t j = 0; j < width; ++j) {
+                if (j != pb) {
+                    versionThere += versionBand.Step(together[pb * width + j], -1) + versionBand.Step(withX[j], 1);
+                }
+            }
+            const Delta first = Replace(sets[a], pa, y, &version);
+            const Delta second = Replace(setB, pb, x);
+            Replace(setB, pb, y);
+            Replace(sets[a], pa, x, &version);
+            evaluations += 16 * (request.perSet - 1);
+            const Delta delta{first.overall + second.overall, first.version + versionThere};
+            const std::int64_t key = delta.version * kVersionFirst + delta.overall;
+            if (delta.version > 0 || key > 0) {
+                continue;
+            }
+            if (chosen.empty() || key < bestKey) {
+                chosen.assign(1, {w, b, pb});
+                bestKey = key;
+            } else if (key == bestKey) {
+                chosen.push_back({w, b, pb});
+            }
+        }
     }
     if (chosen.empty()) {
         return false;
@@ -821,16 +850,11 @@ bool PairBalancer::MendAcross(Blocks& sets, std::size_t a, std::size_t pa, bool 
     Blocks& there = versions[w];
     const bool linkedThere = Linked(there);
     const std::int32_t y = there[b][pb];
-    CountPairs(there, partner);
-    Replace(sets[a], pa, y);
-    Replace(there[b], pb, x, partner);
-    const bool kept = (!linked || Linked(sets)) && (!linkedThere || Linked(there));
-    if (!kept) {
-        Replace(there[b], pb, y, partner);
-        Replace(sets[a], pa, x);
-    }
-    partner.ClearSets(there);
-    if (!kept) {
+    Replace(sets[a], pa, y, &version);
+    Replace(there[b], pb, x);
+    if ((linked && !Linked(sets)) || (linkedThere && !Linked(there))) {
+        Replace(there[b], pb, y);
+        Replace(sets[a], pa, x, &version);
         return false;
     }
     const std::array<std::int32_t, 2> here{static_cast<std::int32_t>(current), static_cast<std::int32_t>(a)};
@@ -874,8 +898,9 @@ void PairBalancer::Sweep(std::size_t v) {
     }
     unevenVersions += versionEven ? 0 : 1;
     const std::size_t width = static_cast<std::size_t>(request.perSet);
-    // Pairs shown too often: one of the two leaves the set.
-    for (std::size_t a = 0; a < sets.size(); ++a) {
+    // Pairs shown too often: one of the two leaves the set. A version's mends stop where the work ends, as one
+    // version's may be many.
+    for (std::size_t a = 0; a < sets.size() && evaluations < limit; ++a) {
         for (std::size_t p = 0; p < width; ++p) {
             for (std::size_t q = 0; q < p; ++q) {
                 if (overall.At(sets[a][p], sets[a][q]) <= overallBand.hi &&
@@ -898,7 +923,7 @@ void PairBalancer::Sweep(std::size_t v) {
         }
     }
     // Pairs shown too seldom: one joins the other's set in place of a third item.
-    for (std::size_t b = 0; b < sets.size(); ++b) {
+    for (std::size_t b = 0; b < sets.size() && evaluations < limit; ++b) {
         for (std::size_t px = 0; px < width; ++px) {
             evaluations += request.items;
             for (std::int32_t u = 0; u < request.items; ++u) {
@@ -938,6 +963,7 @@ void PairBalancer::Sweep(std::size_t v) {
 }
 
 void PairBalancer::Run(std::int64_t work) {
+    limit = work;
     std::vector<std::size_t> order(versions.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     unevenVersions = 1;  // not yet known
