@@ -123,8 +123,9 @@ Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir) 
         }
     }
     // Sizes that the command accepts but whose search takes long under the sanitizers are the benchmark's, not
-    // the fuzzer's, which would time out on them: over 2,000 item places (the final pass may then look at
-    // pair counts some hundred million times, seconds under the sanitizers), or places times items over 2e7.
+    // the fuzzer's, which would time out on them: over 1,000 item places (the final pass may then look at
+    // pair counts some hundred million times, half a minute under the sanitizers), or places times items over
+    // 2e7.
     // Sizes beyond the command's limits are refused at once and are checked. Each value read as the command
     // line may read it (hex and octal too).
     double places = 1;
@@ -138,7 +139,7 @@ Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir) 
             places *= value;
         }
     }
-    if ((places > 2e3 || places * itemCount > 2e7) && places <= 1e7 && places * itemCount <= 2e9) {
+    if ((places > 1e3 || places * itemCount > 2e7) && places <= 1e7 && places * itemCount <= 2e9) {
         return {};
     }
     const auto run = [&] {
