@@ -1334,6 +1334,84 @@ void RefinePositions(Blocks& sets, std::int32_t n, std::int32_t k, std::vector<s
     }
 }
 
+// Swaps of two items' positions within a set, in sweeps over every set of every version, that bring each
+// item's counts per position over all versions within 1 where the random refining left some 2 apart; each
+// item's counts within its version stay within 1. Swaps that change nothing are taken half the time, to move
+// on from a state no single swap mends.
+void MendPositions(std::vector<Blocks>& versions, std::int32_t n, std::int32_t k,
+                   std::vector<std::int64_t>& positionCounts, Random& random, std::int64_t work) {
+    const auto width = static_cast<std::size_t>(k);
+    auto at = [&](std::int32_t item, std::size_t p) { return static_cast<std::size_t>(item) * width + p; };
+    std::vector<Band> bands(static_cast<std::size_t>(n));
+    auto outside = [&] {
+        std::int64_t count = 0;
+        for (std::int32_t item = 0; item < n; ++item) {
+            std::int64_t total = 0;
+            for (std::size_t p = 0; p < width; ++p) {
+                total += positionCounts[at(item, p)];
+            }
+            const Band band = Band::Of(total, k);
+            bands[static_cast<std::size_t>(item)] = band;
+            for (std::size_t p = 0; p < width; ++p) {
+                const std::int64_t c = positionCounts[at(item, p)];
+                count += c < band.lo || c > band.hi ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Whether the item may move from position p to q within its version and stay within 1 there.
+    auto mayMove = [&](const Blocks& sets, std::int32_t item, std::size_t p, std::size_t q) {
+        std::int32_t shown = 0;
+        std::int32_t atP = 0;
+        std::int32_t atQ = 0;
+        for (const auto& set : sets) {
+            for (std::size_t r = 0; r < width; ++r) {
+                if (set[r] == item) {
+                    ++shown;
+                    atP += r == p ? 1 : 0;
+                    atQ += r == q ? 1 : 0;
+                }
+            }
+        }
+        work -= static_cast<std::int64_t>(sets.size()) * k;
+        const std::int32_t low = shown / k;
+        const std::int32_t high = low + (shown % k != 0 ? 1 : 0);
+        return atQ + 1 <= high && atP - 1 >= low;
+    };
+    while (outside() > 0 && work > 0) {
+        std::int64_t moves = 0;
+        for (Blocks& sets : versions) {
+            for (auto& set : sets) {
+                for (std::size_t p = 0; p < width; ++p) {
+                    for (std::size_t q = 0; q < p; ++q) {
+                        const std::int32_t a = set[p];
+                        const std::int32_t b = set[q];
+                        const Band& bandA = bands[static_cast<std::size_t>(a)];
+                        const Band& bandB = bands[static_cast<std::size_t>(b)];
+                        const std::int64_t delta =
+                            bandA.Step(positionCounts[at(a, p)], -1) + bandA.Step(positionCounts[at(a, q)], 1) +
+                            bandB.Step(positionCounts[at(b, q)], -1) + bandB.Step(positionCounts[at(b, p)], 1);
+                        if (delta > 0 || (delta == 0 && random.Below(2) != 0) || !mayMove(sets, a, p, q) ||
+                            !mayMove(sets, b, q, p)) {
+                            continue;
+                        }
+                        --positionCounts[at(a, p)];
+                        ++positionCounts[at(a, q)];
+                        --positionCounts[at(b, q)];
+                        ++positionCounts[at(b, p)];
+                        std::swap(set[p], set[q]);
+                        ++moves;
+                    }
+                }
+                work -= static_cast<std::int64_t>(width * width);
+            }
+        }
+        if (moves == 0) {
+            break;
+        }
+    }
+}
+
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
     return (a + b - 1) / b;
 }
@@ -1443,6 +1521,7 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
         for (Blocks& sets : versions) {
             RefinePositions(sets, n, k, positionCounts, random);
         }
+        MendPositions(versions, n, k, positionCounts, random, kBalanceWork / 10);
     }
     for (std::int32_t v = 1; v <= request.versions; ++v) {
         Blocks& sets = versions[static_cast<std::size_t>(v - 1)];

@@ -158,6 +158,29 @@ TEST(DesignGenerator, CountsAreAtTheirOptimumAndBibdsExact) {
     }
 }
 
+TEST(DesignGenerator, PositionsComeWithinOneOverAllVersionsWhateverTheSeed) {
+    // Sizes and seeds whose item-by-position counts over all versions the random refining alone left 2 apart.
+    struct Case {
+        int n, k, s, v;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{20, 4, 10, 50, 1}, {20, 4, 10, 50, 9}, {30, 5, 8, 300, 6}, {40, 4, 15, 200, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.k) + "/" + std::to_string(c.s) + " x" +
+                     std::to_string(c.v) + " seed " + std::to_string(c.seed));
+        const std::map<int, Sets> versions =
+            testing::ReadV2Sets(DesignV2Text(GenerateDesign({c.n, c.k, c.s, c.v, c.seed}).design));
+        Counts all;
+        for (const auto& [number, sets] : versions) {
+            Counts own;
+            Count(sets, own);
+            Count(sets, all);
+            EXPECT_LE(Spread(own.positions, static_cast<std::size_t>(c.n * c.k)), 1) << "version " << number;
+        }
+        EXPECT_LE(Spread(all.positions, static_cast<std::size_t>(c.n * c.k)), 1);
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(DesignGenerator, TheLargeSizeComesWithinOneOverAllVersions) {
     GTEST_SKIP() << "the large size takes minutes under the sanitizers; the other builds run it";
