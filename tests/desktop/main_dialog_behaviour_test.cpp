@@ -94,25 +94,22 @@ TEST_F(MainDialogBehaviour, TabAndShiftTabVisitTheTabStopsAndTheCheckedRadioButt
             kCancelId,    kDesignPathId,  kBrowseDesignId, kRespondentPathId, kBrowseRespondentsId,
             c.answerType, c.answerCoding, kOutputPathId,   kBrowseOutputId,   kDelimiterListId,
             kBuildId};
-        std::vector<int> visited;
-        dialog->Press(kBuildId, Key::Tab);
-        visited.push_back(dialog->FocusedId());
-        while (visited.size() < forward.size()) {
-            dialog->Press(0, Key::Tab);
+        // The controls focused by `count` presses of the key, the first from Build.
+        const auto walk = [&](Key key, std::size_t count) {
+            std::vector<int> visited;
+            dialog->Press(kBuildId, key);
             visited.push_back(dialog->FocusedId());
-        }
-        EXPECT_EQ(visited, forward);
+            while (visited.size() < count) {
+                dialog->Press(0, key);
+                visited.push_back(dialog->FocusedId());
+            }
+            return visited;
+        };
+        EXPECT_EQ(walk(Key::Tab, forward.size()), forward);
 
         std::vector<int> backward(forward.rbegin() + 1, forward.rend());
         backward.push_back(kBuildId);
-        visited.clear();
-        dialog->Press(kBuildId, Key::ShiftTab);
-        visited.push_back(dialog->FocusedId());
-        while (visited.size() < backward.size()) {
-            dialog->Press(0, Key::ShiftTab);
-            visited.push_back(dialog->FocusedId());
-        }
-        EXPECT_EQ(visited, backward);
+        EXPECT_EQ(walk(Key::ShiftTab, backward.size()), backward);
     }
 }
 

@@ -23,6 +23,11 @@ namespace {
 constexpr int kFileNameCombo = 0x47C;  // cmb13, the explorer-style dialog's file name
 constexpr int kFileNameEdit = 0x480;   // edt1, the older dialog's
 
+HWND FileNameBox(HWND dialog) {
+    const HWND combo = ::GetDlgItem(dialog, kFileNameCombo);
+    return combo != nullptr ? combo : ::GetDlgItem(dialog, kFileNameEdit);
+}
+
 struct SeenDialog {
     HWND owner = nullptr;
     bool found = false;
@@ -38,11 +43,7 @@ void AnswerFileDialog(std::optional<std::u16string> name, SeenDialog& seen) {
         seen.found = true;
         seen.owner = ::GetWindow(dialog, GW_OWNER);
         if (name) {
-            HWND box = ::GetDlgItem(dialog, kFileNameCombo);
-            if (box == nullptr) {
-                box = ::GetDlgItem(dialog, kFileNameEdit);
-            }
-            ::SetWindowTextW(box, ToWide(*name).c_str());
+            ::SetWindowTextW(FileNameBox(dialog), ToWide(*name).c_str());
         }
         ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(name ? IDOK : IDCANCEL, BN_CLICKED), 0);
         return true;
@@ -75,11 +76,6 @@ struct SeenSave {
     HWND owner = nullptr;
     std::u16string startName;  // the file name box as the dialog opened
 };
-
-HWND FileNameBox(HWND dialog) {
-    const HWND combo = ::GetDlgItem(dialog, kFileNameCombo);
-    return combo != nullptr ? combo : ::GetDlgItem(dialog, kFileNameEdit);
-}
 
 // Once the Save dialog is open: notes its owner and the name it starts with, then types name (when given)
 // and confirms, or cancels.
