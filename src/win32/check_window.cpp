@@ -94,70 +94,48 @@ std::wstring WithWindowsLineEnds(std::u16string_view text) {
 }
 
 CheckWindow::CheckWindow(const CheckListing& shown, std::function<void(HWND window)> saveAction)
-    : listing(shown), save(std::move(saveAction)) {}
+    : DialogWindow(MakeTemplate()), listing(shown), save(std::move(saveAction)) {}
 
-void CheckWindow::RunModal(HWND owner) {
-    const std::vector<WORD> words = MakeTemplate();
-    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(words.data()), owner,
-                              Procedure, reinterpret_cast<LPARAM>(this));
+bool CheckWindow::OnNotify(const NMHDR& header, LRESULT& /*result*/) {
+    if (header.idFrom == static_cast<UINT_PTR>(kListId) && header.code == LVN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if ((change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0) {
+            ShowMessageOf(change.iItem);
+        }
+    }
+    return false;
 }
 
-INT_PTR CALLBACK CheckWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-        reinterpret_cast<CheckWindow*>(lParam)->OnInitDialog(window);
-        return FALSE;  // the focus is set
-    }
-    auto* self = reinterpret_cast<CheckWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
-    if (self == nullptr) {
-        return FALSE;
-    }
+bool CheckWindow::OnMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam, INT_PTR& result) {
     switch (message) {
-        case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED) {
-                self->OnCommand(LOWORD(wParam));
-            }
-            return TRUE;
-        case WM_NOTIFY: {
-            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-            if (header.idFrom == static_cast<UINT_PTR>(kListId) && header.code == LVN_ITEMCHANGED) {
-                const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-                if ((change.uNewState & LVIS_SELECTED) != 0 && (change.uOldState & LVIS_SELECTED) == 0) {
-                    self->ShowMessageOf(change.iItem);
-                }
-            }
-            return FALSE;
-        }
         case WM_SIZE:
-            self->Layout(LOWORD(lParam), HIWORD(lParam));
-            return TRUE;
-        case WM_GETMINMAXINFO: {
-            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = self->MinimumSize();
-            return TRUE;
-        }
-        case WM_NCDESTROY:
-            self->window = nullptr;
-            return FALSE;
+            Layout(LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_GETMINMAXINFO:
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = MinimumSize();
+            break;
         default:
-            return FALSE;
+            return false;
     }
+    result = TRUE;
+    return true;
 }
 
-void CheckWindow::OnInitDialog(HWND dialog) {
-    window = dialog;
+void CheckWindow::OnInitDialog() {
+    const HWND dialog = Handle();
     // The program's icon (resource 1) in the title bar, as on the main dialog.
     if (const auto icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                           ::GetSystemMetrics(SM_CXSMICON),
                                                           ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         icon != nullptr) {
-        ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
-    const HWND list = ::GetDlgItem(window, kListId);
+    const HWND list = ::GetDlgItem(dialog, kListId);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
     for (std::size_t index = 0; index < std::size(kColumns); ++index) {
         const Column& column = kColumns[index];
         RECT width{0, 0, column.width, 0};
-        ::MapDialogRect(window, &width);
+        ::MapDialogRect(dialog, &width);
         std::wstring title = ToWide(messages::kCheckColumns[index]);
         LVCOLUMNW entry{};
         entry.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
@@ -168,15 +146,16 @@ void CheckWindow::OnInitDialog(HWND dialog) {
     }
     FillList();
     ShowMessageOf(listing.rows.empty() ? -1 : 0);
-    ::SetDlgItemTextW(window, kSummaryId, WithWindowsLineEnds(listing.summary).c_str());
+    ::SetDlgItemTextW(dialog, kSummaryId, WithWindowsLineEnds(listing.summary).c_str());
     RECT client{};
-    ::GetClientRect(window, &client);
+    ::GetClientRect(dialog, &client);
     Layout(client.right, client.bottom);
-    ::SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
 }
 
 void CheckWindow::FillList() const {
-    const HWND list = ::GetDlgItem(window, kListId);
+    const HWND dialog = Handle();
+    const HWND list = ::GetDlgItem(dialog, kListId);
     int item = 0;
     for (const CheckListingRow& row : listing.rows) {
         int column = 0;
@@ -202,27 +181,29 @@ void CheckWindow::FillList() const {
 }
 
 void CheckWindow::ShowMessageOf(int row) const {
+    const HWND dialog = Handle();
     const bool inList = row >= 0 && static_cast<std::size_t>(row) < listing.rows.size();
     const std::u16string_view message =
         inList ? std::u16string_view(listing.rows[static_cast<std::size_t>(row)].message) : std::u16string_view();
-    ::SetDlgItemTextW(window, kMessageId, WithWindowsLineEnds(message).c_str());
+    ::SetDlgItemTextW(dialog, kMessageId, WithWindowsLineEnds(message).c_str());
 }
 
 void CheckWindow::Layout(int width, int height) const {
-    if (window == nullptr) {
+    const HWND dialog = Handle();
+    if (dialog == nullptr) {
         return;
     }
     RECT units{kMargin, kGap, kButtonWidth, kButtonHeight};
-    ::MapDialogRect(window, &units);
+    ::MapDialogRect(dialog, &units);
     const int margin = units.left;
     const int gap = units.top;
     const int buttonWidth = units.right;
     const int buttonHeight = units.bottom;
     RECT summaryUnits{0, 0, 0, SummaryLines(listing.summary) * kSummaryLineHeight + 2};
-    ::MapDialogRect(window, &summaryUnits);
+    ::MapDialogRect(dialog, &summaryUnits);
     const int summaryHeight = summaryUnits.bottom;
     RECT messageUnits{0, 0, 0, kMessageLines * kSummaryLineHeight + 2};
-    ::MapDialogRect(window, &messageUnits);
+    ::MapDialogRect(dialog, &messageUnits);
     const int messageHeight = messageUnits.bottom;
 
     const int buttonsTop = height - margin - buttonHeight;
@@ -234,7 +215,7 @@ void CheckWindow::Layout(int width, int height) const {
     const auto place = [&](int id, int x, int y, int w, int h) {
         if (moves != nullptr) {
             moves =
-                ::DeferWindowPos(moves, ::GetDlgItem(window, id), nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+                ::DeferWindowPos(moves, ::GetDlgItem(dialog, id), nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         }
     };
     place(kListId, margin, margin, innerWidth, listHeight);
@@ -247,29 +228,33 @@ void CheckWindow::Layout(int width, int height) const {
         ::EndDeferWindowPos(moves);
     }
     // The message takes the list's width that the other columns leave.
-    ListView_SetColumnWidth(::GetDlgItem(window, kListId), static_cast<int>(std::size(kColumns)) - 1,
+    ListView_SetColumnWidth(::GetDlgItem(dialog, kListId), static_cast<int>(std::size(kColumns)) - 1,
                             LVSCW_AUTOSIZE_USEHEADER);
 }
 
 POINT CheckWindow::MinimumSize() const {
+    const HWND dialog = Handle();
     RECT area{0, 0, kMinimumWidth, kMinimumHeight};
-    ::MapDialogRect(window, &area);
-    ::AdjustWindowRectEx(&area, static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongW(window, GWL_EXSTYLE)));
+    ::MapDialogRect(dialog, &area);
+    ::AdjustWindowRectEx(&area, static_cast<DWORD>(::GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongW(dialog, GWL_EXSTYLE)));
     return {area.right - area.left, area.bottom - area.top};
 }
 
-void CheckWindow::OnCommand(int id) {
+void CheckWindow::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) {
+        return;
+    }
     switch (id) {
         case kCopyId:
             CopyText();
             break;
         case kSaveId:
-            save(window);
+            save(Handle());
             break;
         case kCloseId:
         case IDOK:  // Enter
-            ::EndDialog(window, id);
+            Finish(id == IDOK);
             break;
         default:
             break;
@@ -277,6 +262,7 @@ void CheckWindow::OnCommand(int id) {
 }
 
 void CheckWindow::CopyText() const {
+    const HWND dialog = Handle();
     const std::wstring text = WithWindowsLineEnds(listing.text);
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -286,7 +272,7 @@ void CheckWindow::CopyText() const {
     if (void* target = ::GlobalLock(memory); target != nullptr) {
         std::memcpy(target, text.c_str(), bytes);
         ::GlobalUnlock(memory);
-        if (::OpenClipboard(window) != FALSE) {
+        if (::OpenClipboard(dialog) != FALSE) {
             ::EmptyClipboard();
             if (::SetClipboardData(CF_UNICODETEXT, memory) != nullptr) {
                 ::CloseClipboard();

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "desktop/study_commands.h"
+#include "win32/dialog_window.h"
 
 namespace tallyforge {
 
-class CheckWindow {
+class CheckWindow : public DialogWindow {
 public:
     // The ids of its controls; Close is IDCANCEL, so that Escape and the close box close it too.
     static constexpr int kListId = 100;
@@ -30,13 +31,11 @@ public:
     CheckWindow(const CheckWindow&) = delete;
     CheckWindow& operator=(const CheckWindow&) = delete;
 
-    // Shows the window modally over owner and returns once it is closed.
-    void RunModal(HWND owner);
-
 private:
-    static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog(HWND window);
-    void OnCommand(int id);
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    bool OnNotify(const NMHDR& header, LRESULT& result) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     // Places the controls in a client area of that size in pixels.
     void Layout(int width, int height) const;
     // The smallest size of the whole window, in pixels.
@@ -48,7 +47,6 @@ private:
 
     const CheckListing& listing;
     std::function<void(HWND window)> save;
-    HWND window = nullptr;
 };
 
 // A row's texts in the list's columns (messages::kCheckColumns); absent numbers are empty.

@@ -1,5 +1,7 @@
 #include "win32/dialog_window.h"
 
+#include <utility>
+
 #include "files/windows_path.h"
 #include "win32/dialog_template.h"
 
@@ -20,6 +22,8 @@ std::u16string WindowText(HWND window) {
 }
 
 DialogWindow::DialogWindow(const DialogResource& resource) : dialogTemplate(MakeDialogTemplate(resource)) {}
+
+DialogWindow::DialogWindow(std::vector<WORD> madeTemplate) : dialogTemplate(std::move(madeTemplate)) {}
 
 DialogWindow::~DialogWindow() {
     if (window != nullptr) {
@@ -93,8 +97,10 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND dialog, UINT message, WPARAM wPara
         case WM_NCDESTROY:
             self->window = nullptr;
             return FALSE;
-        default:
-            return FALSE;
+        default: {
+            INT_PTR result = FALSE;
+            return self->OnMessage(message, wParam, lParam, result) ? result : FALSE;
+        }
     }
 }
 

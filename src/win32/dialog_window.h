@@ -16,6 +16,8 @@ namespace tallyforge {
 class DialogWindow {
 public:
     explicit DialogWindow(const DialogResource& resource);
+    // A dialog of its own template, made in memory.
+    explicit DialogWindow(std::vector<WORD> madeTemplate);
     virtual ~DialogWindow();
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
@@ -44,6 +46,10 @@ protected:
     virtual void OnCommand(int id, int code) = 0;
     // WM_NOTIFY; true, with the result set, when handled.
     virtual bool OnNotify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+    // Any other message; true, with the procedure's result set, when handled.
+    virtual bool OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, INT_PTR& /*result*/) {
+        return false;
+    }
 
 private:
     static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
