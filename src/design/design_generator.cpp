@@ -494,6 +494,36 @@ std::int64_t PairsOutside(PairCounts& counts, std::int32_t n, const Band& band) 
     return outside;
 }
 
+// The change in cost of a move: over all versions, and within the version moved in.
+struct CostChange {
+    std::int64_t overall = 0;
+    std::int64_t version = 0;
+};
+
+// Puts `item` at `place` of the set: its pairs with the set's other items change in `overall` and, when given,
+// in the version's own counts `own`; the change in cost of each against its band.
+CostChange PutInSet(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item, PairCounts& overall,
+                    const Band& overallBand, PairCounts* own, const Band& ownBand) {
+    CostChange change;
+    const std::int32_t old = set[place];
+    auto count = [&](std::int32_t a, std::int32_t b, std::int32_t by) {
+        change.overall += overallBand.Step(overall.At(a, b), by);
+        overall.Change(a, b, by);
+        if (own != nullptr) {
+            change.version += ownBand.Step(own->At(a, b), by);
+            own->Change(a, b, by);
+        }
+    };
+    for (std::size_t p = 0; p < set.size(); ++p) {
+        if (p != place) {
+            count(old, set[p], -1);
+            count(item, set[p], 1);
+        }
+    }
+    set[place] = item;
+    return change;
+}
+
 // Ends a search whose rounds have stopped lowering the number of pairs outside their band: so many rounds
 // without a new low. The wandering between (free moves, the rare uphill one) may take hundreds of rounds, each
 // cheap once few pairs are outside.
@@ -557,33 +587,11 @@ private:
     // Weighs a change of the version's own cost above any change of the overall one.
     static constexpr std::int64_t kVersionFirst = std::int64_t{1} << 32;
     static constexpr std::int64_t kSetLookCost = 16;
-    struct Delta {
-        std::int64_t overall = 0;
-        std::int64_t version = 0;
-    };
-    // `own`: the pair counts of the version the set belongs to, or none (its change in cost left out).
-    Delta ChangePair(std::int32_t a, std::int32_t b, std::int32_t by, PairCounts* own) {
-        const Delta delta{overallBand.Step(overall.At(a, b), by), own ? versionBand.Step(own->At(a, b), by) : 0};
-        overall.Change(a, b, by);
-        if (own) {
-            own->Change(a, b, by);
-        }
-        return delta;
-    }
-    // Puts `item` at `place` of the set; the change in cost.
+    using Delta = CostChange;
+    // Puts `item` at `place` of the set; the change in cost. `own`: the pair counts of the version the set
+    // belongs to, or none (its change in cost left out).
     Delta Replace(std::vector<std::int32_t>& set, std::size_t place, std::int32_t item, PairCounts* own = nullptr) {
-        Delta delta;
-        const std::int32_t old = set[place];
-        for (std::size_t p = 0; p < set.size(); ++p) {
-            if (p != place) {
-                const Delta out = ChangePair(old, set[p], -1, own);
-                const Delta in = ChangePair(item, set[p], 1, own);
-                delta.overall += out.overall + in.overall;
-                delta.version += out.version + in.version;
-            }
-        }
-        set[place] = item;
-        return delta;
+        return PutInSet(set, place, item, overall, overallBand, own, versionBand);
     }
     Delta Swap(Blocks& sets, std::size_t a, std::size_t pa, std::size_t b, std::size_t pb) {
         const std::int32_t x = sets[a][pa];
@@ -1042,20 +1050,8 @@ private:
     }
     // Puts `item` at the place; the change in cost.
     std::int64_t Replace(const Place& at, std::int32_t item) {
-        std::vector<std::int32_t>& set = SetAt(at);
-        const std::int32_t old = set[static_cast<std::size_t>(at.position)];
-        std::int64_t delta = 0;
-        for (const std::int32_t other : set) {
-            if (other != old) {
-                delta += band.Step(overall.At(old, other), -1);
-                overall.Change(old, other, -1);
-                delta += band.Step(overall.At(item, other), 1);
-                overall.Change(item, other, 1);
-            }
-        }
-        set[static_cast<std::size_t>(at.position)] = item;
         evaluations += 4 * request.perSet;
-        return delta;
+        return PutInSet(SetAt(at), static_cast<std::size_t>(at.position), item, overall, band, nullptr, band).overall;
     }
     std::int64_t Exchange(const Place& first, const Place& second) {
         const std::int32_t x = SetAt(first)[static_cast<std::size_t>(first.position)];
