@@ -332,6 +332,7 @@ inline constexpr std::u16string_view kBibdNoWholeSolution =
 
 // The desktop programs' commands beside Build: their menu entries, the check's window, the Save dialog's file
 // types and the About box.
+inline constexpr std::u16string_view kMenuNewDesign = u"New Design\u2026";
 inline constexpr std::u16string_view kMenuCheckStudy = u"Check Study\u2026";
 inline constexpr std::u16string_view kMenuScoresReport = u"Scores Report\u2026";
 inline constexpr std::u16string_view kMenuIndividualScores = u"Individual Scores (HB)\u2026";
@@ -350,6 +351,15 @@ inline constexpr std::u16string_view kSaveTypeHtml = u"HTML pages (*.html)";
 inline constexpr std::u16string_view kSaveTypeCsv = u"CSV files (*.csv)";
 inline constexpr std::u16string_view kSaveTypeText = u"Text files (*.txt)";
 inline constexpr std::u16string_view kLongDataWritten = u"The long data file was written successfully.";
+// The New Design dialog: its note under the boxes says what the numbers give, or what is wrong with them.
+inline constexpr std::u16string_view kNewDesignTitle = u"New Design";
+inline constexpr std::u16string_view kNewDesignEnterNumbers = u"Enter a whole number in every box.";
+inline constexpr std::u16string_view kNewDesignShowsEach = u"Each version shows every item %d times.";
+inline constexpr std::u16string_view kNewDesignShowsEither = u"Each version shows every item %d or %d times.";
+inline constexpr std::u16string_view kNewDesignShowsSome = u"Each version shows %d of the %d items once.";
+// %s is the design file; the design's report follows.
+inline constexpr std::u16string_view kNewDesignWritten =
+    u"The design was written to %s, and the dialog now uses it as its design file.";
 // %s is the version.
 inline constexpr std::u16string_view kAboutText =
     u"Tallyforge %s\n\nBest\u2013worst scaling (MaxDiff) surveys: task files, checks, scores and individual "
@@ -361,6 +371,7 @@ inline constexpr std::u16string_view kProgressWorking = u"Working…";
 inline constexpr std::u16string_view kProgressReading = u"Reading the respondent file…";
 inline constexpr std::u16string_view kProgressWriting = u"Writing the task file…";
 inline constexpr std::u16string_view kProgressSampling = u"Sampling the individual scores…";
+inline constexpr std::u16string_view kProgressDesigning = u"Making the design…";
 inline constexpr std::u16string_view kProgressStopping = u"Stopping…";
 inline constexpr std::u16string_view kProgressCancel = u"Cancel";
 

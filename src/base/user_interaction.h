@@ -26,6 +26,7 @@ enum class ProgressStage {
     ReadingRespondents,  // done and total in bytes of the respondent file; total 0 when not known
     WritingTaskFile,     // done and total in respondents
     Sampling,            // done and total in iterations of the individual scores' sampler
+    Designing,           // done and total in thousandths of a design's making
 };
 
 // This conversion cannot go on and the user has been told why, or has chosen to stop.

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/encoding.h"
+#include "base/messages.h"
 #include "text/json_writer.h"
+#include "text/text_ops.h"
 
 namespace tallyforge {
 
 namespace {
-
-// Versions listed one by one; beyond this, the range over them.
-constexpr std::size_t kVersionsListed = 12;
 
 std::string Number(double value) {
     char text[32];
@@ -71,7 +71,24 @@ void WriteCounts(JsonWriter& json, const BalanceCounts& counts) {
 
 }  // namespace
 
-std::string BalanceText(const DesignBalance& balance) {
+std::string DesignReportText(const GeneratedDesign& made, const DesignBalance& balance, std::string_view warningMark,
+                             std::size_t versionsListed) {
+    std::string report;
+    for (const std::u16string& warning : made.warnings) {
+        report += std::string(warningMark) + ToUtf8(warning) + '\n';
+    }
+    const auto versions = static_cast<std::int64_t>(balance.perVersion.size());
+    const std::int64_t unlinked = versions - balance.connectedVersions;
+    // Two warnings say already that the size cannot link a version.
+    if (unlinked > 0 && made.warnings.size() < 2) {
+        report +=
+            std::string(warningMark) + ToUtf8(FormatText(messages::kDesignNotConnected, {unlinked, versions})) + '\n';
+    }
+    report += ToUtf8(made.bibdText) + '\n';
+    return report + BalanceText(balance, versionsListed);
+}
+
+std::string BalanceText(const DesignBalance& balance, std::size_t versionsListed) {
     const BalanceCounts& overall = balance.overall;
     std::string text = "Balance over all versions: " + Spread("one-way", overall.oneWay) + "; " +
                        Spread("pairs", overall.pairs) + "; " + Spread("positions", overall.positions) + ".\n";
@@ -83,7 +100,7 @@ std::string BalanceText(const DesignBalance& balance) {
             " over all versions; versions that are one: " + std::to_string(bibds) + " of " +
             std::to_string(balance.perVersion.size()) + ".\n";
     text += "D-efficiency (aggregate logit, 1 for a BIBD of the same sets): " + Efficiency(overall.dEfficiency) + ".\n";
-    if (balance.perVersion.size() <= kVersionsListed) {
+    if (balance.perVersion.size() <= versionsListed) {
         text += "Per version:\n";
         for (const VersionBalance& version : balance.perVersion) {
             text += VersionLine(version);

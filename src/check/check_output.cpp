@@ -14,9 +14,6 @@ namespace {
 // After the error at which a conversion of the same files stops.
 constexpr std::u16string_view kCheckStopMark = u" (a conversion stops here)";
 
-// Versions listed one by one in the text summary; beyond this, the range.
-constexpr std::size_t kVersionsListed = 12;
-
 std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -77,7 +74,7 @@ std::string VersionsLine(const RespondentSummary& summary) {
     if (summary.perVersion.empty()) {
         return "";
     }
-    if (summary.perVersion.size() <= kVersionsListed) {
+    if (summary.perVersion.size() <= kBalanceVersionsListed) {
         std::string text;
         for (const auto& [version, count] : summary.perVersion) {
             text +=

@@ -17,6 +17,7 @@ constexpr char kClearLine[] = "\r\x1b[K";
 std::string ProgressText(ProgressStage stage, std::int64_t done, std::int64_t total) {
     std::string text = stage == ProgressStage::WritingTaskFile ? "Writing the task file: "
                        : stage == ProgressStage::Sampling      ? "Sampling: "
+                       : stage == ProgressStage::Designing     ? "Making the design: "
                                                                : "Reading the respondent file: ";
     if (total > 0) {
         text += std::to_string(std::min<std::int64_t>(done * 100 / total, 100)) + "%";

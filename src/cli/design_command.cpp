@@ -74,29 +74,24 @@ int MakeDesign(const DesignOptions& options, const CliStreams& streams) {
         }
         labels = std::move(*read);
     }
-    const GeneratedDesign made = GenerateDesign(request);
-    const std::string bytes = options.format == "v1" ? DesignV1Text(made.design) : DesignV2Text(made.design);
+    const std::optional<GeneratedDesign> made = RunJob(ui, [&] { return GenerateDesign(request, &ui); });
+    if (!made) {
+        return kExitFailed;
+    }
+    const std::string bytes = options.format == "v1" ? DesignV1Text(made->design) : DesignV2Text(made->design);
     if (!WriteResultFile(ui, WritingTo(options.output), bytes)) {
         return kExitFailed;
     }
     if (!options.listing.empty() &&
-        !WriteResultFile(ui, WritingTo(options.listing), DesignListingText(made.design, labels))) {
+        !WriteResultFile(ui, WritingTo(options.listing), DesignListingText(made->design, labels))) {
         return kExitFailed;
     }
     if (!labelsPath.empty() && !WriteResultFile(ui, WritingTo(labelsPath), ItemLabelsText(labels, request.items))) {
         return kExitFailed;
     }
-    const DesignBalance balance = MeasureBalance(made.design);
-    std::string report;
-    for (const std::u16string& warning : made.warnings) {
-        report += "warning: " + ToUtf8(warning) + '\n';
-    }
-    const std::int32_t unlinked = request.versions - balance.connectedVersions;
-    if (unlinked > 0 && made.warnings.size() < 2) {
-        report += "warning: " + ToUtf8(FormatText(messages::kDesignNotConnected, {unlinked, request.versions})) + '\n';
-    }
-    report += ToUtf8(made.bibdText) + '\n';
-    report += BalanceText(balance);
+    ui.ClearProgress();
+    const std::string report =
+        DesignReportText(*made, MeasureBalance(made->design), "warning: ", kBalanceVersionsListed);
     streams.err << report << std::flush;
     streams.out << "Wrote " << request.versions << (request.versions == 1 ? " version" : " versions") << " of "
                 << request.sets << (request.sets == 1 ? " set" : " sets") << " to " << ControlsEscaped(options.output)

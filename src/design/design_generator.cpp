@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "base/user_interaction.h"
 #include "base/xoshiro.h"
 #include "design/bibd_constructions.h"
 #include "text/text_ops.h"
@@ -17,6 +18,39 @@
 namespace tallyforge {
 
 namespace {
+
+// How far the making has come, in thousandths: the versions' search up to the half, the balancing between
+// versions the rest; each report is also where the making stops once the user has asked it to. Reports are
+// passed on only as the thousandths change, and the question asked every so often, so that the inner loops may
+// report at every step.
+class DesignProgress {
+public:
+    explicit DesignProgress(UserInteraction* user) : ui(user) {}
+
+    void At(std::int64_t done, std::int64_t total, std::int64_t from, std::int64_t to) {
+        if (ui == nullptr) {
+            return;
+        }
+        const std::int64_t shown = from + (to - from) * std::min(done, total) / std::max<std::int64_t>(total, 1);
+        if (shown != last) {
+            last = shown;
+            ui->ShowProgress(ProgressStage::Designing, shown, kWhole);
+        } else if (++quiet < kAskEvery) {
+            return;
+        }
+        quiet = 0;
+        StopIfCancelled(*ui);
+    }
+
+    static constexpr std::int64_t kWhole = 1000;
+    static constexpr std::int64_t kHalf = kWhole / 2;
+
+private:
+    static constexpr int kAskEvery = 1024;
+    UserInteraction* ui;
+    std::int64_t last = -1;
+    int quiet = 0;
+};
 
 using Blocks = std::vector<std::vector<std::int32_t>>;
 
@@ -578,7 +612,7 @@ public:
     }
 
     // Stops when all pairs are within 1, or after about `work` pair count changes.
-    void Run(std::int64_t work);
+    void Run(std::int64_t work, DesignProgress& progress);
 
 private:
     // When no swap at hand keeps the cost, one in so many that raise it by the least step is taken: enough to
@@ -970,7 +1004,7 @@ void PairBalancer::Sweep(std::size_t v) {
     CountShown(sets, shownHere, -1);
 }
 
-void PairBalancer::Run(std::int64_t work) {
+void PairBalancer::Run(std::int64_t work, DesignProgress& progress) {
     limit = work;
     std::vector<std::size_t> order(versions.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -985,6 +1019,7 @@ void PairBalancer::Run(std::int64_t work) {
         unevenVersions = 0;
         for (const std::size_t v : order) {
             Sweep(v);
+            progress.At(evaluations, work, DesignProgress::kHalf, DesignProgress::kWhole);
             if (evaluations >= work) {
                 break;
             }
@@ -1022,7 +1057,7 @@ public:
     }
 
     // Stops when all pairs are within 1, when rounds stop mending, or after about `work` pair count changes.
-    void Run(std::int64_t work);
+    void Run(std::int64_t work, DesignProgress& progress);
 
 private:
     struct Place {
@@ -1198,7 +1233,7 @@ void ItemExchange::MendSeldom(std::int32_t a, std::int32_t b) {
     Commit();
 }
 
-void ItemExchange::Run(std::int64_t work) {
+void ItemExchange::Run(std::int64_t work, DesignProgress& progress) {
     const std::int32_t n = request.items;
     StallWatch watch;
     std::vector<std::pair<std::int32_t, std::int32_t>> outside;
@@ -1224,6 +1259,7 @@ void ItemExchange::Run(std::int64_t work) {
             } else if (c < band.lo) {
                 MendSeldom(a, b);
             }
+            progress.At(evaluations, work, DesignProgress::kHalf, DesignProgress::kWhole);
             if (evaluations >= work) {
                 break;
             }
@@ -1436,19 +1472,29 @@ std::optional<std::u16string> DesignRequestProblem(const DesignRequest& request)
     return std::nullopt;
 }
 
-GeneratedDesign GenerateDesign(const DesignRequest& request) {
+std::vector<std::u16string> DesignRequestWarnings(const DesignRequest& request) {
+    const std::int32_t n = request.items;
+    const std::int32_t k = request.perSet;
+    const std::int32_t s = request.sets;
+    std::vector<std::u16string> warnings;
+    if (static_cast<std::int64_t>(s) * k < 3LL * n) {
+        warnings.push_back(FormatText(messages::kDesignFewShowings, {s, k, n, CeilDiv(3LL * n, k)}));
+    }
+    const std::int64_t linking = std::max(CeilDiv(n - 1, k - 1), CeilDiv(n, k));
+    if (s < linking) {
+        warnings.push_back(FormatText(messages::kDesignNotConnectable, {s, k, n, linking}));
+    }
+    return warnings;
+}
+
+GeneratedDesign GenerateDesign(const DesignRequest& request, UserInteraction* ui) {
+    DesignProgress progress(ui);
     GeneratedDesign result;
     const std::int32_t n = request.items;
     const std::int32_t k = request.perSet;
     const std::int32_t s = request.sets;
     const std::int64_t places = static_cast<std::int64_t>(s) * k;
-    if (places < 3LL * n) {
-        result.warnings.push_back(FormatText(messages::kDesignFewShowings, {s, k, n, CeilDiv(3LL * n, k)}));
-    }
-    const std::int64_t linking = std::max(CeilDiv(n - 1, k - 1), CeilDiv(n, k));
-    if (s < linking) {
-        result.warnings.push_back(FormatText(messages::kDesignNotConnectable, {s, k, n, linking}));
-    }
+    result.warnings = DesignRequestWarnings(request);
 
     Random random(request.seed);
     const Blocks bibd = k < n ? KnownBibd(n, k, s) : Blocks{};
@@ -1472,7 +1518,9 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
     // First the items of every version's sets, then (as the versions together are known) the pairs once more,
     // then the positions.
     std::vector<Blocks> versions(static_cast<std::size_t>(request.versions));
-    for (Blocks& sets : versions) {
+    for (std::size_t made = 0; made < versions.size(); ++made) {
+        progress.At(static_cast<std::int64_t>(made), request.versions, 0, DesignProgress::kHalf);
+        Blocks& sets = versions[made];
         if (!bibd.empty()) {
             sets = Relabelled(bibd, n, s / static_cast<std::int32_t>(bibd.size()), random);
         } else {
@@ -1488,9 +1536,9 @@ GeneratedDesign GenerateDesign(const DesignRequest& request) {
     if (bibd.empty() && request.versions > 1) {
         const std::int64_t work = std::min(kBalanceWork, kBalanceWorkPerPlace * request.versions * s * k);
         if (places < n) {
-            ItemExchange(request, versions, overall, random).Run(work);
+            ItemExchange(request, versions, overall, random).Run(work, progress);
         } else {
-            PairBalancer(request, versions, overall, random).Run(work);
+            PairBalancer(request, versions, overall, random).Run(work, progress);
         }
     }
     if (places < n) {

@@ -15,6 +15,8 @@
 
 namespace tallyforge {
 
+class UserInteraction;
+
 struct DesignRequest {
     std::int32_t items = 0;     // N
     std::int32_t perSet = 0;    // K
@@ -48,7 +50,11 @@ struct GeneratedDesign {
 // The first problem of the request, in the user's words; none when it can be made.
 std::optional<std::u16string> DesignRequestProblem(const DesignRequest& request);
 
-// The design; the request must have no problem.
-GeneratedDesign GenerateDesign(const DesignRequest& request);
+// Guidance on a request without a problem: too few showings per respondent, or too few sets to link the items.
+std::vector<std::u16string> DesignRequestWarnings(const DesignRequest& request);
+
+// The design; the request must have no problem. With ui, the making shows its progress there and stops, by
+// ConversionAborted, once the user asks it to; the design is the same with it or without.
+GeneratedDesign GenerateDesign(const DesignRequest& request, UserInteraction* ui = nullptr);
 
 }  // namespace tallyforge

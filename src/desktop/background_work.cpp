@@ -33,6 +33,8 @@ std::u16string_view ProgressStageText(std::optional<ProgressStage> stage) {
             return messages::kProgressWriting;
         case ProgressStage::Sampling:
             return messages::kProgressSampling;
+        case ProgressStage::Designing:
+            return messages::kProgressDesigning;
     }
     return messages::kProgressReading;
 }

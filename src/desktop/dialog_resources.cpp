@@ -61,8 +61,26 @@ constexpr ControlResource kVerifyControls[] = {
     {kCancelId, K::PushButton, u"Cancel", {218, 24, 50, 14}, true, false},
 };
 
+// The boxes first in the tab order, so that the dialog opens with the number of items to type.
+constexpr ControlResource kNewDesignControls[] = {
+    {kNoId, K::CentredLabel, u"Number of items", {7, 7, 80, 14}, false, false},
+    {kNewItemsId, K::NumberBox, u"", {90, 7, 50, 14}, true, false},
+    {kNoId, K::CentredLabel, u"Items per set", {7, 25, 80, 14}, false, false},
+    {kNewPerSetId, K::NumberBox, u"", {90, 25, 50, 14}, true, false},
+    {kNoId, K::CentredLabel, u"Sets per version", {7, 43, 80, 14}, false, false},
+    {kNewSetsId, K::NumberBox, u"", {90, 43, 50, 14}, true, false},
+    {kNoId, K::CentredLabel, u"Number of versions", {7, 61, 80, 14}, false, false},
+    {kNewVersionsId, K::NumberBox, u"", {90, 61, 50, 14}, true, false},
+    {kNoId, K::CentredLabel, u"Seed", {7, 79, 80, 14}, false, false},
+    {kNewSeedId, K::NumberBox, u"", {90, 79, 80, 14}, true, false},
+    {kNewNoteId, K::Label, u"", {7, 99, 222, 40}, false, false},
+    {kOkId, K::DefaultButton, u"OK", {179, 7, 50, 14}, true, false},
+    {kCancelId, K::PushButton, u"Cancel", {179, 24, 50, 14}, true, false},
+};
+
 constexpr DialogResource kMainDialog{u"Quillmere Software Tallyforge", 320, 230, true, kMainControls};
 constexpr DialogResource kVerifyDialog{u"Verify Design Parameters", 275, 114, false, kVerifyControls};
+constexpr DialogResource kNewDesignDialog{messages::kNewDesignTitle, 236, 146, true, kNewDesignControls};
 
 }  // namespace
 
@@ -72,6 +90,10 @@ const DialogResource& MainDialogResource() {
 
 const DialogResource& VerifyParamsResource() {
     return kVerifyDialog;
+}
+
+const DialogResource& NewDesignResource() {
+    return kNewDesignDialog;
 }
 
 const ControlResource* FindControlResource(const DialogResource& dialog, int id) {

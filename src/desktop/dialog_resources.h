@@ -1,6 +1,6 @@
 #pragma once
 
-// The two dialogs' templates as data: every control with its id, kind, text and rectangle in dialog units,
+// The dialogs' templates as data: every control with its id, kind, text and rectangle in dialog units,
 // in tab order. Each desktop front end lays its dialogs out from these tables, so the layouts cannot drift
 // apart. A horizontal dialog unit is a quarter of the dialog font's average character width, a vertical one
 // an eighth of its height.
@@ -43,6 +43,14 @@ inline constexpr int kNumItemsId = 1016;
 inline constexpr int kNumVersionsId = 1017;
 inline constexpr int kNumSetsPerVersionId = 1018;
 inline constexpr int kNumItemsPerSetId = 1019;
+
+// The New Design dialog.
+inline constexpr int kNewItemsId = 1020;
+inline constexpr int kNewPerSetId = 1021;
+inline constexpr int kNewSetsId = 1022;
+inline constexpr int kNewVersionsId = 1023;
+inline constexpr int kNewSeedId = 1024;
+inline constexpr int kNewNoteId = 1025;
 
 // A rectangle in dialog units: left, top, width, height.
 struct DluRect {
@@ -89,6 +97,7 @@ inline constexpr int kDialogFontPoints = 8;
 
 const DialogResource& MainDialogResource();
 const DialogResource& VerifyParamsResource();
+const DialogResource& NewDesignResource();
 
 // The control of that id in a dialog; nullptr when there is none.
 const ControlResource* FindControlResource(const DialogResource& dialog, int id);

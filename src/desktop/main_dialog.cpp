@@ -107,6 +107,10 @@ void MainDialog::RunCommand(StudyCommand command) {
         return;
     }
     const ConversionRequest request = ReadRequest();
+    if (command == StudyCommand::NewDesign) {
+        MakeNewDesign(request);
+        return;
+    }
     if (command == StudyCommand::CheckStudy) {
         std::optional<CheckListing> listing;
         controls.RunWork(ui, [&](UserInteraction& workUi) { listing = ListStudyCheck(workUi, request); });
@@ -141,6 +145,26 @@ void MainDialog::RunCommand(StudyCommand command) {
     } else {
         controls.OpenInBrowser(*path);
     }
+}
+
+void MainDialog::MakeNewDesign(const ConversionRequest& study) {
+    const std::optional<DesignRequest> asked = controls.AskNewDesign(newDesign);
+    if (!asked) {
+        return;
+    }
+    newDesign = *asked;
+    const std::optional<std::u16string> path =
+        controls.ChooseSaveFile(SuggestedSavePath(study, StudyCommand::NewDesign), StudyCommand::NewDesign);
+    if (!path) {
+        return;
+    }
+    std::optional<std::u16string> report;
+    controls.RunWork(ui, [&](UserInteraction& workUi) { report = WriteNewDesign(workUi, study, newDesign, *path); });
+    if (!report) {
+        return;  // the user has been told why, or has cancelled
+    }
+    controls.SetPathText(kDesignPathId, *path);
+    ui.ShowMessage(*report);
 }
 
 void MainDialog::SaveCheckListing(const CheckListing& listing) {

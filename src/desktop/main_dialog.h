@@ -47,6 +47,9 @@ public:
     // with a Cancel button, so that the window keeps painting; here it runs at once, on this thread.
     virtual void RunWork(UserInteraction& ui, const std::function<void(UserInteraction& workUi)>& work) { work(ui); }
 
+    // The New Design dialog over the main dialog, opening with initial; the numbers confirmed with OK, or nothing
+    // for Cancel.
+    virtual std::optional<DesignRequest> AskNewDesign(const DesignRequest& initial) = 0;
     // The Save dialog over the main dialog, starting at suggested; the path named, or nothing for Cancel.
     virtual std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) = 0;
     // Shows the check's result in its resizable window (list, summary, Copy, Save), modal over the dialog.
@@ -74,8 +77,9 @@ public:
     void Build();
     // A Browse button (kBrowseButtons): the file the user names replaces the text of its path box.
     void Browse(int buttonId);
-    // A command of the menus and shortcuts on the study the controls name: the check in its window; a report
-    // written where the Save dialog says and opened in the browser; the long data written; the About box.
+    // A command of the menus and shortcuts on the study the controls name: a new design, written where the Save
+    // dialog says and named in the design box; the check in its window; a report written where the Save dialog
+    // says and opened in the browser; the long data written; the About box.
     void RunCommand(StudyCommand command);
     // The check window's Save: its text written where the Save dialog says.
     void SaveCheckListing(const CheckListing& listing);
@@ -83,12 +87,18 @@ public:
     ConversionRequest ReadRequest();
 
 private:
+    // Asks for the numbers and the file, makes the design, names it in the design box and shows its report.
+    void MakeNewDesign(const ConversionRequest& study);
     // Between the radio groups and answerType/answerCoding.
     void ExchangeRadioGroups(bool fromControls);
 
     UserInteraction& ui;
     MainDialogControls& controls;
     ConversionJob conversionJob;
+
+    // What the New Design dialog opens with: the numbers last confirmed, at first a common size (twelve items,
+    // each shown three times in a version).
+    DesignRequest newDesign{12, 4, 9, 10, 1};
 
     // The radio groups as exchanged: the index of the checked button, -1 for none.
     std::int32_t answerType = 0;    // 0 best and worst, 1 best only

@@ -10,10 +10,13 @@
 #include "analysis/scores_html.h"
 #include "base/encoding.h"
 #include "base/failure.h"
+#include "check/balance_output.h"
 #include "check/check_output.h"
 #include "check/checked_scores.h"
 #include "check/study_check.h"
 #include "convert/conversion_job.h"
+#include "design/design_balance.h"
+#include "design/design_writer.h"
 #include "text/text_ops.h"
 
 namespace tallyforge {
@@ -60,6 +63,8 @@ ConversionRequest Writing(const ConversionRequest& request, const std::u16string
 
 std::u16string_view SaveSuffix(StudyCommand command) {
     switch (command) {
+        case StudyCommand::NewDesign:  // named on its own
+            break;
         case StudyCommand::CheckStudy:
             return u"-check.txt";
         case StudyCommand::ScoresReport:
@@ -143,7 +148,31 @@ bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const 
     return true;
 }
 
+std::optional<std::u16string> WriteNewDesign(UserInteraction& ui, const ConversionRequest& study,
+                                             const DesignRequest& request, const std::u16string& path) {
+    ConversionRequest target = Writing(study, path);
+    target.designPath.clear();
+    const std::optional<GeneratedDesign> made = RunJob(ui, [&] { return GenerateDesign(request, &ui); });
+    if (!made || !WriteResultFile(ui, target, DesignV2Text(made->design))) {
+        return std::nullopt;
+    }
+    std::u16string report = FormatText(messages::kNewDesignWritten, {path});
+    report += u"\n\n";
+    // The versions' range, not each version: a box has no room for them. (One version is its own range.)
+    report += FromUtf8(DesignReportText(*made, MeasureBalance(made->design), "", 1));
+    while (!report.empty() && report.back() == u'\n') {
+        report.pop_back();
+    }
+    return report;
+}
+
 std::u16string SuggestedSavePath(const ConversionRequest& request, StudyCommand command) {
+    if (command == StudyCommand::NewDesign) {
+        const std::u16string& beside = !request.designPath.empty()       ? request.designPath
+                                       : !request.respondentPath.empty() ? request.respondentPath
+                                                                         : request.outputPath;
+        return beside.substr(0, beside.find_last_of(u"/\\") + 1) + u"design.csv";
+    }
     const std::u16string& beside = request.outputPath.empty() ? request.respondentPath : request.outputPath;
     const std::size_t nameStart = beside.find_last_of(u"/\\") + 1;  // 0 without a folder
     std::u16string stem = beside.substr(nameStart);

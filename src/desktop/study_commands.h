@@ -1,7 +1,7 @@
 #pragma once
 
-// The commands that a desktop program offers beside Build, on the study its main dialog names: the check in a
-// list, the scores report, the individual scores, the long export, and the About text. Each runs as the
+// The commands that a desktop program offers beside Build, on the study its main dialog names: a new design, the
+// check in a list, the scores report, the individual scores, the long export, and the About text. Each runs as the
 // command line's command of the same name does and writes the same bytes; the front ends show the result.
 
 #include <array>
@@ -13,12 +13,13 @@
 
 #include "base/messages.h"
 #include "convert/conversion_request.h"
+#include "design/design_generator.h"
 
 namespace tallyforge {
 
 class UserInteraction;
 
-enum class StudyCommand { CheckStudy, ScoresReport, IndividualScores, ExportLongData, About };
+enum class StudyCommand { NewDesign, CheckStudy, ScoresReport, IndividualScores, ExportLongData, About };
 
 // One error, warning or hint of the check.
 struct CheckListingRow {
@@ -45,7 +46,8 @@ struct StudyCommandEntry {
     std::u16string_view shortcut;  // as the menus show it
 };
 
-inline constexpr std::array<StudyCommandEntry, 5> kStudyCommands = {{
+inline constexpr std::array<StudyCommandEntry, 6> kStudyCommands = {{
+    {StudyCommand::NewDesign, messages::kMenuNewDesign, u'N', 0, u"Ctrl+N"},
     {StudyCommand::CheckStudy, messages::kMenuCheckStudy, u'T', 0, u"Ctrl+T"},
     {StudyCommand::ScoresReport, messages::kMenuScoresReport, u'R', 0, u"Ctrl+R"},
     {StudyCommand::IndividualScores, messages::kMenuIndividualScores, u'I', 0, u"Ctrl+I"},
@@ -67,9 +69,16 @@ bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, co
 bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path);
 bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path);
 
+// Writes a design made to the request to path, as `tallyforge-cli design` writes it; its report, or nothing once
+// the user has been told why not (or has cancelled the making). The study's respondent and task files are never
+// overwritten; its design file may be, as the Save dialog has asked.
+std::optional<std::u16string> WriteNewDesign(UserInteraction& ui, const ConversionRequest& study,
+                                             const DesignRequest& request, const std::u16string& path);
+
 // Where the Save dialog of a command starts: beside the task file and named after it (study.vek ->
 // study-scores.html, study-hb.html, study-long.csv, study-check.txt), or beside the respondent file before the
-// task file is named.
+// task file is named. A new design starts as design.csv beside the design file, or else beside the respondent
+// or task file.
 std::u16string SuggestedSavePath(const ConversionRequest& request, StudyCommand command);
 
 // The About box's text: the program, its version, maker and licence, and the libraries of the core; a front end

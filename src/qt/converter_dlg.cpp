@@ -19,6 +19,7 @@
 #include "qt/check_window.h"
 #include "qt/control_ids.h"
 #include "qt/dialog_units.h"
+#include "qt/new_design_dlg.h"
 #include "qt/work_progress.h"
 
 namespace tallyforge {
@@ -155,6 +156,14 @@ void CConverterDlg::SetPathText(int boxId, const std::u16string& text) {
 
 std::optional<std::u16string> CConverterDlg::ChooseFile() {
     return fileChooser.ChooseFile(this);
+}
+
+std::optional<DesignRequest> CConverterDlg::AskNewDesign(const DesignRequest& initial) {
+    NewDesignDlg dialog(initial, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.GetRequest();
 }
 
 std::optional<std::u16string> CConverterDlg::ChooseSaveFile(const std::u16string& suggested, StudyCommand command) {

@@ -37,6 +37,7 @@ std::optional<std::u16string> FileOpenDialog::ChooseSaveFile(QWidget* owner, con
             dialog.setNameFilter(Text(messages::kSaveTypeHtml));
             dialog.setDefaultSuffix(QStringLiteral("html"));
             break;
+        case StudyCommand::NewDesign:
         case StudyCommand::ExportLongData:
             dialog.setNameFilter(Text(messages::kSaveTypeCsv));
             dialog.setDefaultSuffix(QStringLiteral("csv"));

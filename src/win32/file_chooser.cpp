@@ -25,6 +25,7 @@ SaveType SaveTypeOf(StudyCommand command) {
         case StudyCommand::ScoresReport:
         case StudyCommand::IndividualScores:
             return {messages::kSaveTypeHtml, L"*.html", L"html"};
+        case StudyCommand::NewDesign:
         case StudyCommand::ExportLongData:
             return {messages::kSaveTypeCsv, L"*.csv", L"csv"};
         case StudyCommand::CheckStudy:

@@ -2,9 +2,9 @@
 
 // The dialogs' and the user interaction's behaviour tests are written once, against these drivers, and run
 // against every desktop front end: each front end's test program implements OpenMainDialog,
-// OpenVerifyDialog and OpenUserInteraction over its own widgets. A driver acts as the user does (clicks,
-// keys, typing, list selections), so that each front end's own event handling is under test and not only
-// the shared behaviour behind it.
+// OpenVerifyDialog, OpenNewDesignDialog and OpenUserInteraction over its own widgets. A driver acts as the user does
+// (clicks, keys, typing, list selections), so that each front end's own event handling is under test and not only the
+// shared behaviour behind it.
 
 #include <functional>
 #include <memory>
@@ -79,6 +79,14 @@ public:
     virtual bool Confirmed() const = 0;
 };
 
+// The New Design dialog, opened by the driver or by the main dialog's command.
+class NewDesignDialogDriver : public DialogDriver {
+public:
+    virtual bool OkEnabled() const = 0;
+    // The numbers as the dialog holds them: after OK, as the user left them.
+    virtual DesignRequest Request() const = 0;
+};
+
 // The progress window of long work as the user saw it while the work ran.
 struct SeenProgress {
     bool opened = false;
@@ -124,6 +132,9 @@ public:
     virtual void WhenCheckWindowOpens(std::function<void(CheckWindowDriver& window)> act) = 0;
     // How many check windows have opened.
     virtual int CheckWindowCount() const = 0;
+    // Once the New Design dialog is open: runs act, which must end it, while the dialog is modal; overMainDialog
+    // tells whether it is modal over the main dialog. Call it before the command.
+    virtual void WhenNewDesignOpens(std::function<void(NewDesignDialogDriver& dialog, bool overMainDialog)> act) = 0;
     // Once the About box is open: notes its text and whether it is modal over the main dialog, then closes
     // it. Call it before the command.
     virtual void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) = 0;
@@ -186,6 +197,7 @@ public:
 // The dialog is shown, not modal, and has the focus.
 std::unique_ptr<MainDialogDriver> OpenMainDialog(UserInteraction& ui);
 std::unique_ptr<VerifyDialogDriver> OpenVerifyDialog(UserInteraction& ui, const DesignParams& found);
+std::unique_ptr<NewDesignDialogDriver> OpenNewDesignDialog(const DesignRequest& initial);
 // The front end's own user interaction with caption as the caption of its boxes, and the main dialog shown.
 std::unique_ptr<UserInteractionDriver> OpenUserInteraction(const std::u16string& caption);
 

@@ -63,11 +63,9 @@ protected:
 
 TEST_F(StudyCommandsBehaviour, ContextMenuOffersEveryCommandWithItsShortcut) {
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {
-        {u"Check Study\u2026", u"Ctrl+T"},
-        {u"Scores Report\u2026", u"Ctrl+R"},
-        {u"Individual Scores (HB)\u2026", u"Ctrl+I"},
-        {u"Export Long Data\u2026", u"Ctrl+L"},
-        {u"About Tallyforge\u2026", u"F1"},
+        {u"New Design\u2026", u"Ctrl+N"},       {u"Check Study\u2026", u"Ctrl+T"},
+        {u"Scores Report\u2026", u"Ctrl+R"},    {u"Individual Scores (HB)\u2026", u"Ctrl+I"},
+        {u"Export Long Data\u2026", u"Ctrl+L"}, {u"About Tallyforge\u2026", u"F1"},
     };
     EXPECT_EQ(dialog->ContextMenuEntries(), expected);
     EXPECT_TRUE(dialog->IsOpen());

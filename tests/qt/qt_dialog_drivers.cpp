@@ -31,6 +31,7 @@
 #include "gui_support.h"
 #include "qt/check_window.h"
 #include "qt/converter_dlg.h"
+#include "qt/new_design_dlg.h"
 #include "qt/qt_user_interaction.h"
 #include "qt/spin_arrows.h"
 #include "qt/verify_params_dlg.h"
@@ -271,6 +272,27 @@ private:
     const QWidget& mainDialog;
 };
 
+class QtNewDesignDriver : public QtDriver<NewDesignDialogDriver, NewDesignDlg> {
+public:
+    // A dialog of the driver's own, opened with the numbers given.
+    explicit QtNewDesignDriver(const DesignRequest& initial)
+        : owned(std::make_unique<NewDesignDlg>(initial)), dialog(*owned) {
+        Show(dialog);
+    }
+    // The dialog that the main dialog has opened, modal.
+    explicit QtNewDesignDriver(NewDesignDlg& opened) : dialog(opened) {}
+
+    bool OkEnabled() const override { return FindControl<QPushButton>(dialog, kOkId).isEnabled(); }
+    DesignRequest Request() const override { return dialog.GetRequest(); }
+
+protected:
+    NewDesignDlg& Window() const override { return dialog; }
+
+private:
+    std::unique_ptr<NewDesignDlg> owned;
+    NewDesignDlg& dialog;
+};
+
 class QtMainDialogDriver : public QtDriver<MainDialogDriver, CConverterDlg> {
 public:
     explicit QtMainDialogDriver(UserInteraction& ui) : dialog(ui, files), checkWindows(dialog) { Show(dialog); }
@@ -358,6 +380,22 @@ public:
         checkWindows.act = std::move(act);
     }
     int CheckWindowCount() const override { return checkWindows.shown; }
+    void WhenNewDesignOpens(std::function<void(NewDesignDialogDriver& dialog, bool overMainDialog)> act) override {
+        WhenModalOpens([this, act = std::move(act)](QWidget& modal) {
+            auto* opened = qobject_cast<NewDesignDlg*>(&modal);
+            if (opened == nullptr) {
+                ADD_FAILURE() << "the window that opened is not the New Design dialog";
+                modal.close();
+                return;
+            }
+            QtNewDesignDriver driver(*opened);
+            act(driver, opened->isModal() && opened->parentWidget() == &dialog);
+            if (opened->isVisible()) {
+                ADD_FAILURE() << "the New Design dialog was left open";
+                opened->reject();
+            }
+        });
+    }
     void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
         WhenModalOpens([this, seen = std::move(seen)](QWidget& modal) {
             auto* box = qobject_cast<QMessageBox*>(&modal);
@@ -554,6 +592,10 @@ std::unique_ptr<MainDialogDriver> OpenMainDialog(UserInteraction& ui) {
 
 std::unique_ptr<VerifyDialogDriver> OpenVerifyDialog(UserInteraction& ui, const DesignParams& found) {
     return std::make_unique<QtVerifyDialogDriver>(ui, found);
+}
+
+std::unique_ptr<NewDesignDialogDriver> OpenNewDesignDialog(const DesignRequest& initial) {
+    return std::make_unique<QtNewDesignDriver>(initial);
 }
 
 std::unique_ptr<UserInteractionDriver> OpenUserInteraction(const std::u16string& caption) {
