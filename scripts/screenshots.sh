@@ -144,5 +144,21 @@ chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --d
     --disable-component-update --disable-sync --user-data-dir="$work/profile" --hide-scrollbars \
     --window-size=1100,1000 --screenshot="$images/desktop-scores-report.png" "file://$report" 2>/dev/null
 echo "wrote docs/images/desktop-scores-report.png"
+
+xdotool windowactivate --sync "$main"
+xdotool key ctrl+n  # New Design, at its first numbers
+design=$(window 'New Design')
+capture "$design" new-design.png
+xdotool key Return  # OK; the Save dialog starts at examples/design.csv, beside the design file
+sleep 0.5           # a search while a window closes fails on it
+save=$(window 'Save As')
+xdotool windowactivate --sync "$save"
+xdotool key Return
+sleep 0.5
+written=$(window "${title%.*}")
+capture "$written" new-design-written.png
+xdotool key Return
+test -s "$work/examples/design.csv"
+echo "the new design was written"
 xdotool key Escape  # Cancel ends the program
 wait "$app" || true
