@@ -114,6 +114,8 @@ inline constexpr std::u16string_view kWrittenAskClose =
 // Files written by the other commands: the scores report and the long export.
 inline constexpr std::u16string_view kResultIsAnInput =
     u"The output file must not be the design file or the respondent file.";
+// %s is the file: one of labels, segments or weights.
+inline constexpr std::u16string_view kOutputIsReadToo = u"The output file must not be %s, which is read as well.";
 inline constexpr std::u16string_view kResultNotCreated = u"Could not create the output file.";
 inline constexpr std::u16string_view kResultWriteFailed = u"An error occurred while writing the output file.";
 inline constexpr std::u16string_view kTasksLeftOut = u"Left out %d tasks without a chosen alternative.";

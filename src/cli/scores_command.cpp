@@ -49,11 +49,12 @@ std::string Formatted(const BestWorstScores& scores, ReportFormat format, const 
 
 int Scores(const ScoresOptions& options, const CliStreams& streams) {
     CommandLineInteraction ui(streams, options.study.items);
-    const ConversionRequest request = ToRequest(options.study);
+    ConversionRequest request = ToRequest(options.study);
     const ReportFormat format = ReportFormatNames().at(options.format);
     ScoresInputs inputs;
     inputs.segments = FromUtf8(options.analysis.segments);
     inputs.weights = FromUtf8(options.analysis.weights);
+    request.otherInputs = {inputs.segments, inputs.weights};
     inputs.robust = options.analysis.robust;
     inputs.perRespondent = !options.perRespondent.empty();
     const std::optional<CheckedScores> scored = ScoreCheckedStudy(ui, request, inputs);

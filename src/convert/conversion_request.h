@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyforge {
 
@@ -39,6 +40,9 @@ struct ConversionRequest {
     // The file of item labels for the commands that report on items, read after the design; empty for none,
     // as the conversion leaves it.
     std::u16string labelsPath;
+    // The other files the work reads beside the study (a file of segments or of weights); like the inputs above,
+    // never written over.
+    std::vector<std::u16string> otherInputs;
 };
 
 // The delimiter characters that the respondent reader splits at: ",", ";" or space and tab.

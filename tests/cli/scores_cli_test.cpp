@@ -349,5 +349,43 @@ TEST(ScoresCli, PerRespondentCountsGoToTheirOwnFile) {
     EXPECT_EQ(same.status, kExitUsage);
 }
 
+// A file that a command reads beside the study is never its output, however the path is spelled.
+TEST(ResultCommands, NeverWriteOverAFileTheyRead) {
+    TempDir dir;
+    const std::string labels = "item,label\n1,Free delivery\n2,Gift wrap\n";
+    const std::string segments = "101,a\n102,b\n103,a\n104,b\n105,a\n106,b\n";
+    const std::string weights = "101,1\n102,2\n103,1\n104,2\n105,1\n106,2\n";
+    const std::string labelsPath = ToUtf8(dir.Write("labels.csv", labels));
+    const std::string segmentsPath = ToUtf8(dir.Write("segments.csv", segments));
+    const std::string weightsPath = ToUtf8(dir.Write("weights.csv", weights));
+    const std::string otherSpelling = dir.Path() + "/./labels.csv";
+    struct Case {
+        std::vector<std::string> args;  // the second names the file read, as the message does
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"scores", "--labels", labelsPath}, labelsPath},
+        {{"scores", "--labels", labelsPath}, otherSpelling},
+        {{"export", "--labels", labelsPath}, labelsPath},
+        {{"hb", "--labels", labelsPath, "--burn-in", "10", "--iterations", "10"}, labelsPath},
+        {{"scores", "--segments", segmentsPath}, segmentsPath},
+        {{"scores", "--weights", weightsPath}, weightsPath},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--output");
+        args.push_back(c.output);
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + c.output);
+        const CliRun run = RunTool(Example(args));
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_NE(run.err.find("The output file must not be " + c.args[2] + ", which is read as well.\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadBytes(FromUtf8(labelsPath)), labels);
+        EXPECT_EQ(ReadBytes(FromUtf8(segmentsPath)), segments);
+        EXPECT_EQ(ReadBytes(FromUtf8(weightsPath)), weights);
+    }
+}
+
 }  // namespace
 }  // namespace tallyforge

@@ -175,6 +175,7 @@ TEST(ConversionJob, CancelStopsAtTheNextBlockAndKeepsTheTaskFile) {
                                         Delimiter::Comma,
                                         AnswerType::BestAndWorst,
                                         AnswerCoding::Positions,
+                                        {},
                                         {}};
         EXPECT_FALSE(BuildTaskFile(ui, request));
         EXPECT_TRUE(ui.cancelled);

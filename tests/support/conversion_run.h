@@ -23,7 +23,7 @@ struct Conversion {
 
     bool Convert(const std::u16string& design, const std::u16string& respondents, Delimiter delimiter,
                  AnswerType answerType = AnswerType::BestAndWorst, AnswerCoding coding = AnswerCoding::Positions) {
-        summary = BuildTaskFile(ui, {design, respondents, output, delimiter, answerType, coding, {}});
+        summary = BuildTaskFile(ui, {design, respondents, output, delimiter, answerType, coding, {}, {}});
         return summary.has_value();
     }
     // Leaves a file at the output path whose bytes a failed conversion must keep.
