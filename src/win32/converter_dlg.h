@@ -48,6 +48,7 @@ private:
     static LRESULT CALLBACK MenuMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self);
     bool OnContextMenu(HWND clicked, LPARAM where);
+    std::optional<DesignRequest> AskNewDesign(const DesignRequest& initial) override;
     std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) override;
     void ShowCheckListing(const CheckListing& listing) override;
     void OpenInBrowser(const std::u16string& path) override;
