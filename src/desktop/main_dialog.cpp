@@ -36,10 +36,14 @@ Delimiter ToDelimiter(int listPosition) {
 }  // namespace
 
 MainDialog::MainDialog(UserInteraction& userInteraction, MainDialogControls& dialogControls)
-    : ui(userInteraction), controls(dialogControls), conversionJob(BuildTaskFile) {}
+    : ui(userInteraction), controls(dialogControls), conversionJob(BuildTaskFile), designJob(WriteNewDesign) {}
 
 void MainDialog::SetConversionJob(ConversionJob job) {
     conversionJob = std::move(job);
+}
+
+void MainDialog::SetDesignJob(DesignJob job) {
+    designJob = std::move(job);
 }
 
 void MainDialog::Initialise() {
@@ -159,7 +163,7 @@ void MainDialog::MakeNewDesign(const ConversionRequest& study) {
         return;
     }
     std::optional<std::u16string> report;
-    controls.RunWork(ui, [&](UserInteraction& workUi) { report = WriteNewDesign(workUi, study, newDesign, *path); });
+    controls.RunWork(ui, [&](UserInteraction& workUi) { report = designJob(workUi, study, newDesign, *path); });
     if (!report) {
         return;  // the user has been told why, or has cancelled
     }

@@ -21,6 +21,11 @@ class UserInteraction;
 using ConversionJob =
     std::function<std::optional<ConversionSummary>(UserInteraction& ui, const ConversionRequest& request)>;
 
+// The making of a new design that New Design runs, as WriteNewDesign: its report, or nothing once the user has been
+// told why not.
+using DesignJob = std::function<std::optional<std::u16string>(
+    UserInteraction& ui, const ConversionRequest& study, const DesignRequest& request, const std::u16string& path)>;
+
 // The main dialog's controls as the behaviour needs them.
 class MainDialogControls {
 public:
@@ -67,6 +72,8 @@ public:
 
     // Replaces BuildTaskFile as the job that Build runs.
     void SetConversionJob(ConversionJob job);
+    // Replaces WriteNewDesign as the job that New Design runs.
+    void SetDesignJob(DesignJob job);
 
     // The initialisation before the dialog is first shown: default options, the delimiter list, the hint.
     void Initialise();
@@ -95,6 +102,7 @@ private:
     UserInteraction& ui;
     MainDialogControls& controls;
     ConversionJob conversionJob;
+    DesignJob designJob;
 
     // What the New Design dialog opens with: the numbers last confirmed, at first a common size (twelve items,
     // each shown three times in a version).

@@ -25,8 +25,9 @@ public:
     // Every report and question goes through ui, every Browse through files; both outlive the dialog.
     CConverterDlg(UserInteraction& ui, FileChooser<QWidget*>& files, QWidget* parent = nullptr);
 
-    // Replaces BuildTaskFile as the job that Build runs.
+    // Replaces BuildTaskFile as the job that Build runs, and WriteNewDesign as the one New Design runs.
     void SetConversionJob(ConversionJob job);
+    void SetDesignJob(DesignJob job) { behaviour.SetDesignJob(std::move(job)); }
 
     // Rebuilds the format hint from the answer type and the delimiter list.
     void UpdateFormatHint();

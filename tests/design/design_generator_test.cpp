@@ -331,5 +331,45 @@ TEST(DesignGenerator, SaysWhyNoBibdExistsAndWarnsOfTooFewSets) {
     EXPECT_NE(few.warnings[1].find(u"At least 7 sets would do"), std::u16string::npos);
 }
 
+// A user interaction that notes the making's progress and asks it to stop after a number of reports.
+class WatchingUi : public RecordingUi {
+public:
+    explicit WatchingUi(int stopAfter) : reportsBeforeStop(stopAfter) {}
+    void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override {
+        stages.insert(stage);
+        shown.push_back(done);
+        totals.insert(total);
+    }
+    bool CancelRequested() const override {
+        return reportsBeforeStop >= 0 && static_cast<int>(shown.size()) >= reportsBeforeStop;
+    }
+
+    int reportsBeforeStop;
+    std::set<ProgressStage> stages;
+    std::vector<std::int64_t> shown;
+    std::set<std::int64_t> totals;
+};
+
+TEST(DesignGenerator, ShowsItsProgressAndStopsWhenAskedWithTheSameDesign) {
+    // A search size, a BIBD size, and one with fewer places than items: each of the three ways of making.
+    const DesignRequest requests[] = {{30, 5, 12, 40, 3}, {7, 3, 7, 5, 1}, {20, 4, 1, 100, 2}};
+    for (const DesignRequest& request : requests) {
+        SCOPED_TRACE(request.items);
+        WatchingUi watching(-1);
+        EXPECT_EQ(DesignV2Text(GenerateDesign(request, &watching).design),
+                  DesignV2Text(GenerateDesign(request).design));
+        EXPECT_EQ(watching.stages, std::set<ProgressStage>{ProgressStage::Designing});
+        EXPECT_EQ(watching.totals, std::set<std::int64_t>{1000});
+        ASSERT_FALSE(watching.shown.empty());
+        EXPECT_TRUE(std::is_sorted(watching.shown.begin(), watching.shown.end()));
+        EXPECT_GE(watching.shown.front(), 0);
+        EXPECT_LE(watching.shown.back(), 1000);
+
+        WatchingUi stopping(2);
+        EXPECT_THROW(GenerateDesign(request, &stopping), ConversionAborted);
+        EXPECT_EQ(stopping.shown.size(), 2U);
+    }
+}
+
 }  // namespace
 }  // namespace tallyforge

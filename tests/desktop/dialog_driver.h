@@ -97,8 +97,9 @@ struct SeenProgress {
 
 class MainDialogDriver : public DialogDriver {
 public:
-    // Replaces the conversion that Build runs.
+    // Replaces the conversion that Build runs, and the making of a design that New Design runs.
     virtual void SetConversionJob(ConversionJob job) = 0;
+    virtual void SetDesignJob(DesignJob job) = 0;
 
     // The delimiter list: its entries, the selected position (-1 for none), and a selection as the user
     // makes it, which the dialog hears of (-1 clears the selection, as only a program can).

@@ -13,6 +13,7 @@
 #include "convert/conversion_job.h"
 #include "desktop/dialog_driver.h"
 #include "desktop/dialog_resources.h"
+#include "desktop/hold_at_progress.h"
 #include "support/folder_names.h"
 #include "testing/recording_ui.h"
 #include "testing/temp_dir.h"
@@ -22,6 +23,7 @@ namespace {
 
 using testing::BoxButton;
 using testing::FolderNames;
+using testing::HoldAtProgress;
 using testing::ReadBytes;
 using testing::RecordingUi;
 using testing::SeenBox;
@@ -43,38 +45,6 @@ std::string ManyRespondents() {
     }
     return lines;
 }
-
-// Passes everything on, and holds the work at the first progress of one stage until the user has cancelled,
-// so that the progress window is up for certain while the work is under way.
-class HoldAtProgress : public UserInteraction {
-public:
-    // holding is set, from the work's thread, once the work is held.
-    HoldAtProgress(UserInteraction& to, ProgressStage stage, std::atomic<bool>& holding)
-        : inner(to), heldStage(stage), held(holding) {}
-
-    void ShowMessage(const std::u16string& text) override { inner.ShowMessage(text); }
-    bool AskYesNo(const std::u16string& text) override { return inner.AskYesNo(text); }
-    std::optional<std::int32_t> ConfirmDesignParams(const DesignParams& found) override {
-        return inner.ConfirmDesignParams(found);
-    }
-    void ShowProgress(ProgressStage stage, std::int64_t done, std::int64_t total) override {
-        inner.ShowProgress(stage, done, total);
-        if (stage != heldStage || held.exchange(true)) {
-            return;
-        }
-        // A Cancel that never comes fails the test rather than holding it.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!inner.CancelRequested() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    bool CancelRequested() const override { return inner.CancelRequested(); }
-
-private:
-    UserInteraction& inner;
-    ProgressStage heldStage;
-    std::atomic<bool>& held;
-};
 
 TEST(ProgressBehaviour, CancelKeepsTheEarlierTaskFileAndTheDialogOpenForAnotherBuild) {
     struct Case {

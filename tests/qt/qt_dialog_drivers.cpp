@@ -410,6 +410,7 @@ public:
     }
 
     void SetConversionJob(ConversionJob job) override { dialog.SetConversionJob(std::move(job)); }
+    void SetDesignJob(DesignJob job) override { dialog.SetDesignJob(std::move(job)); }
 
     std::vector<std::u16string> ListEntries() const override {
         std::vector<std::u16string> entries;
