@@ -23,8 +23,9 @@ public:
     CConverterDlg(const CConverterDlg&) = delete;
     CConverterDlg& operator=(const CConverterDlg&) = delete;
 
-    // Replaces BuildTaskFile as the job that Build runs.
+    // Replaces BuildTaskFile as the job that Build runs, and WriteNewDesign as the one New Design runs.
     void SetConversionJob(ConversionJob job) { behaviour.SetConversionJob(std::move(job)); }
+    void SetDesignJob(DesignJob job) { behaviour.SetDesignJob(std::move(job)); }
     // How long work runs before its progress window comes up.
     void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay = delay; }
 

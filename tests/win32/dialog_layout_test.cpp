@@ -337,7 +337,7 @@ TEST_P(DialogLayoutTest, FrameIsFixedWithTheTemplateSizeTitleAndFont) {
     EXPECT_NE(style & WS_CAPTION, 0);
     EXPECT_EQ(style & WS_THICKFRAME, 0);
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
-    // Only the main dialog has a close box and a task bar entry.
+    // A close box, and opened over no other window a task bar entry, where the template asks for a close box.
     EXPECT_EQ((style & WS_SYSMENU) != 0, resource.closeBox);
     EXPECT_EQ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0, resource.closeBox);
 

@@ -192,7 +192,7 @@ TEST_F(StudyMenus, ContextMenuShowsTheCommandsOnTheBackgroundAndForTheKeyboard) 
 
 // The program runs the dialog with DialogBox, whose loop is Windows' own: a shortcut pressed there, on
 // whatever control has the focus, runs its command. About's opens the About box over the dialog, New Design's
-// the New Design dialog, which needs no study.
+// the New Design dialog, which needs no study; neither has a task bar entry of its own.
 TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
     struct Case {
         StudyCommand command;
@@ -219,6 +219,7 @@ TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
         bool seen = false;
         HWND owner = nullptr;
         HWND mainWindow = nullptr;
+        bool taskBarEntry = true;
         WhenLoopRuns([&] {
             const HWND window = FindDialog(u"Quillmere Software Tallyforge");
             if (window == nullptr) {
@@ -235,6 +236,7 @@ TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
                 }
                 seen = true;
                 owner = ::GetWindow(opened, GW_OWNER);
+                taskBarEntry = (::GetWindowLongW(opened, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
                 ::PostMessageW(opened, WM_COMMAND,
                                MAKEWPARAM(c.command == StudyCommand::About ? IDOK : IDCANCEL, BN_CLICKED), 0);
                 return true;
@@ -246,6 +248,7 @@ TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
         dialog.RunModal(nullptr);
         EXPECT_TRUE(seen);
         EXPECT_EQ(owner, mainWindow);
+        EXPECT_FALSE(taskBarEntry);  // the main dialog's is the program's one
     }
 }
 

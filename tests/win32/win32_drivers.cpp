@@ -358,6 +358,7 @@ public:
     }
 
     void SetConversionJob(ConversionJob job) override { window.SetConversionJob(std::move(job)); }
+    void SetDesignJob(DesignJob job) override { window.SetDesignJob(std::move(job)); }
 
     std::vector<std::u16string> ListEntries() const override {
         const HWND list = Item(kDelimiterListId);
