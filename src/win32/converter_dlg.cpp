@@ -9,6 +9,7 @@
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
 #include "win32/check_window.h"
+#include "win32/new_design_dlg.h"
 #include "win32/work_progress.h"
 
 namespace tallyforge {
@@ -165,6 +166,14 @@ bool CConverterDlg::OnContextMenu(HWND /*clicked*/, LPARAM where) {
         behaviour.RunCommand(*command);
     }
     return true;
+}
+
+std::optional<DesignRequest> CConverterDlg::AskNewDesign(const DesignRequest& initial) {
+    CNewDesignDlg dialog(initial);
+    if (!dialog.RunModal(Handle())) {
+        return std::nullopt;
+    }
+    return dialog.GetRequest();
 }
 
 std::optional<std::u16string> CConverterDlg::ChooseSaveFile(const std::u16string& suggested, StudyCommand command) {

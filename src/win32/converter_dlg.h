@@ -23,8 +23,9 @@ public:
     CConverterDlg(const CConverterDlg&) = delete;
     CConverterDlg& operator=(const CConverterDlg&) = delete;
 
-    // Replaces BuildTaskFile as the job that Build runs.
+    // Replaces BuildTaskFile as the job that Build runs, and WriteNewDesign as the one New Design runs.
     void SetConversionJob(ConversionJob job) { behaviour.SetConversionJob(std::move(job)); }
+    void SetDesignJob(DesignJob job) { behaviour.SetDesignJob(std::move(job)); }
     // How long work runs before its progress window comes up.
     void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay = delay; }
 
@@ -48,6 +49,7 @@ private:
     static LRESULT CALLBACK MenuMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self);
     bool OnContextMenu(HWND clicked, LPARAM where);
+    std::optional<DesignRequest> AskNewDesign(const DesignRequest& initial) override;
     std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) override;
     void ShowCheckListing(const CheckListing& listing) override;
     void OpenInBrowser(const std::u16string& path) override;

@@ -75,6 +75,10 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND dialog, UINT message, WPARAM wPara
         auto* self = reinterpret_cast<DialogWindow*>(lParam);
         ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         self->window = dialog;
+        // A dialog over another has no task bar entry of its own, though its template gives it a close box.
+        if (::GetWindow(dialog, GW_OWNER) != nullptr) {
+            ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, ::GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~WS_EX_APPWINDOW);
+        }
         self->OnInitDialog();
         return FALSE;  // the focus is set
     }

@@ -16,6 +16,7 @@
 #include "testing/recording_ui.h"
 #include "win32/converter_app.h"
 #include "win32/converter_dlg.h"
+#include "win32/new_design_dlg.h"
 #include "win32/verify_params_dlg.h"
 
 namespace tallyforge::testing {
@@ -37,31 +38,50 @@ RECT RectInDialog(HWND dialog, HWND control) {
     return rect;
 }
 
-// One of the two dialogs, open, with the texts it shows before the user does anything.
+// One of the dialogs, open, with the texts it shows before the user does anything.
 struct OpenDialog {
     const DialogResource& resource;
     std::unique_ptr<DialogWindow> dialog;
     std::vector<std::pair<int, std::u16string>> initialTexts;
 };
 
-class DialogLayoutTest : public ::testing::TestWithParam<bool> {
+enum class Shown { MainDialog, VerifyDialog, NewDesignDialog };
+
+class DialogLayoutTest : public ::testing::TestWithParam<Shown> {
 protected:
     void SetUp() override {
         PrepareCommonControls();
-        if (GetParam()) {
-            opened = std::make_unique<OpenDialog>(
-                OpenDialog{MainDialogResource(),
-                           std::make_unique<CConverterDlg>(ui, files),
-                           {{kFormatHintId, u"resp#, design#, b1, w1, b2, w2,...bn, wn"}}});
-        } else {
-            auto verify = std::make_unique<CVerifyParamsDlg>(ui);
-            verify->SetParams(kFound);
-            opened = std::make_unique<OpenDialog>(OpenDialog{VerifyParamsResource(),
-                                                             std::move(verify),
-                                                             {{kNumItemsId, u"12"},
-                                                              {kNumVersionsId, u"2"},
-                                                              {kNumSetsPerVersionId, u"4"},
-                                                              {kNumItemsPerSetId, u"3"}}});
+        switch (GetParam()) {
+            case Shown::MainDialog:
+                opened = std::make_unique<OpenDialog>(
+                    OpenDialog{MainDialogResource(),
+                               std::make_unique<CConverterDlg>(ui, files),
+                               {{kFormatHintId, u"resp#, design#, b1, w1, b2, w2,...bn, wn"}}});
+                break;
+            case Shown::VerifyDialog: {
+                auto verify = std::make_unique<CVerifyParamsDlg>(ui);
+                verify->SetParams(kFound);
+                opened = std::make_unique<OpenDialog>(OpenDialog{VerifyParamsResource(),
+                                                                 std::move(verify),
+                                                                 {{kNumItemsId, u"12"},
+                                                                  {kNumVersionsId, u"2"},
+                                                                  {kNumSetsPerVersionId, u"4"},
+                                                                  {kNumItemsPerSetId, u"3"}}});
+                break;
+            }
+            case Shown::NewDesignDialog:
+                // 12 items in 9 sets of 4: 36 places, each item in 3. The widest number the seed box shows is
+                // the largest 64-bit one.
+                opened = std::make_unique<OpenDialog>(
+                    OpenDialog{NewDesignResource(),
+                               std::make_unique<CNewDesignDlg>(DesignRequest{12, 4, 9, 10, 18446744073709551615u}),
+                               {{kNewItemsId, u"12"},
+                                {kNewPerSetId, u"4"},
+                                {kNewSetsId, u"9"},
+                                {kNewVersionsId, u"10"},
+                                {kNewSeedId, u"18446744073709551615"},
+                                {kNewNoteId, u"Each version shows every item 3 times."}}});
+                break;
         }
         window = opened->dialog->Open(nullptr);
         ASSERT_NE(window, nullptr);
@@ -220,7 +240,7 @@ TEST_P(DialogLayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
         at = ::GetNextDlgTabItem(window, at, FALSE);
     } while (at != first && visited.size() <= expected.size());
     EXPECT_EQ(visited, expected);
-    // The focus starts on the first of them, the default button.
+    // The focus starts on the first of them: the default button, or the New Design dialog's first box.
     EXPECT_EQ(::GetFocus(), first);
 }
 
@@ -254,6 +274,21 @@ TEST_P(DialogLayoutTest, EveryLabelFitsItsControlInTheDialogFont) {
         ::SendMessageW(list, CB_SETCURSEL, 1, 0);
         ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(kDelimiterListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
         ASSERT_EQ(WindowText(::GetDlgItem(window, kFormatHintId)), u"resp#; design#; b1; w1; b2; w2;...bn; wn");
+    }
+    if (GetParam() == Shown::NewDesignDialog) {
+        // The longest note: a version too small both to show every item and to link them, each number as long
+        // as it can be there. Worked out by hand: 499 sets of 2 show 998 places; 3 x 1000 / 2 = 1500 sets show
+        // each item three times; 999 sets of 2 are the fewest that can link 1000 items.
+        for (const auto& [id, text] : {std::pair{kNewItemsId, L"1000"}, std::pair{kNewPerSetId, L"2"},
+                                       std::pair{kNewSetsId, L"499"}, std::pair{kNewVersionsId, L"1"}}) {
+            ::SetDlgItemTextW(window, id, text);
+        }
+        PumpMessages();
+        ASSERT_EQ(WindowText(::GetDlgItem(window, kNewNoteId)),
+                  u"Each version shows 998 of the 1000 items once.  With 499 sets of 2, each of the 1000 items is "
+                  u"shown fewer than three times per respondent.  1500 sets would do.  With 499 sets of 2, a version "
+                  u"cannot link all 1000 items through shared sets, so a respondent's answers cannot be estimated on "
+                  u"their own.  At least 999 sets would do.");
     }
     const std::vector<HWND> children = Children();
     ASSERT_EQ(children.size(), opened->resource.controls.size());
@@ -302,7 +337,7 @@ TEST_P(DialogLayoutTest, FrameIsFixedWithTheTemplateSizeTitleAndFont) {
     EXPECT_NE(style & WS_CAPTION, 0);
     EXPECT_EQ(style & WS_THICKFRAME, 0);
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
-    // Only the main dialog has a close box and a task bar entry.
+    // A close box, and opened over no other window a task bar entry, where the template asks for a close box.
     EXPECT_EQ((style & WS_SYSMENU) != 0, resource.closeBox);
     EXPECT_EQ((::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0, resource.closeBox);
 
@@ -314,9 +349,18 @@ TEST_P(DialogLayoutTest, FrameIsFixedWithTheTemplateSizeTitleAndFont) {
     EXPECT_EQ(std::wstring(font.lfFaceName).rfind(L"MS Shell Dlg", 0), 0u) << "font " << font.lfFaceName;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDialogs, DialogLayoutTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? "MainDialog" : "VerifyDialog";
+INSTANTIATE_TEST_SUITE_P(EachDialog, DialogLayoutTest,
+                         ::testing::Values(Shown::MainDialog, Shown::VerifyDialog, Shown::NewDesignDialog),
+                         [](const ::testing::TestParamInfo<Shown>& param) {
+                             switch (param.param) {
+                                 case Shown::MainDialog:
+                                     return "MainDialog";
+                                 case Shown::VerifyDialog:
+                                     return "VerifyDialog";
+                                 case Shown::NewDesignDialog:
+                                     break;
+                             }
+                             return "NewDesignDialog";
                          });
 
 TEST(VerifyDialogSpin, IsAttachedToTheRightEdgeOfTheItemsBoxWithTheRangeFromTheNumberFound) {

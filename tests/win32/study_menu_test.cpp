@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/encoding.h"
 #include "files/windows_path.h"
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
@@ -23,7 +25,8 @@ namespace tallyforge::testing {
 namespace {
 
 // The entries' texts before their shortcuts, in order, as a user reads them (U+2026 is the ellipsis).
-const std::u16string kEntries[] = {u"Check Study\u2026", u"Scores Report\u2026", u"Individual Scores (HB)\u2026",
+const std::u16string kEntries[] = {u"New Design\u2026",       u"Check Study\u2026",
+                                   u"Scores Report\u2026",    u"Individual Scores (HB)\u2026",
                                    u"Export Long Data\u2026", u"About Tallyforge\u2026"};
 
 struct MenuEntry {
@@ -47,9 +50,10 @@ std::vector<MenuEntry> Entries(HMENU menu) {
 // one a WM_SYSCOMMAND can carry, and its own.
 void ExpectStudyEntries(std::vector<MenuEntry> entries) {
     ASSERT_EQ(entries.size(), std::size(kEntries) + 1);
-    EXPECT_EQ(entries[4].id, 0u);  // the separator before About
-    EXPECT_EQ(entries[4].text, u"");
-    entries.erase(entries.begin() + 4);
+    const std::size_t separator = std::size(kEntries) - 1;  // before About, the last
+    EXPECT_EQ(entries[separator].id, 0u);
+    EXPECT_EQ(entries[separator].text, u"");
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(separator));
     std::set<UINT> ids;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::u16string& text = entries[i].text;
@@ -187,52 +191,65 @@ TEST_F(StudyMenus, ContextMenuShowsTheCommandsOnTheBackgroundAndForTheKeyboard) 
 }
 
 // The program runs the dialog with DialogBox, whose loop is Windows' own: a shortcut pressed there, on
-// whatever control has the focus, runs its command. About's opens the About box over the dialog.
+// whatever control has the focus, runs its command. About's opens the About box over the dialog, New Design's
+// the New Design dialog, which needs no study; neither has a task bar entry of its own.
 TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
-    const std::vector<StudyMenuItem> items = StudyMenuItems();
-    const StudyMenuItem* about = nullptr;
-    for (const StudyMenuItem& item : items) {
-        if (item.command == StudyCommand::About) {
-            about = &item;
+    struct Case {
+        StudyCommand command;
+        std::u16string opens;  // the title of the window over the dialog
+    };
+    const Case cases[] = {{StudyCommand::About, u"About Tallyforge"}, {StudyCommand::NewDesign, u"New Design"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "the window " << ToUtf8(c.opens));
+        std::optional<ACCEL> shortcut;
+        for (const StudyMenuItem& item : StudyMenuItems()) {
+            if (item.command == c.command) {
+                shortcut = item.shortcut;
+            }
         }
-    }
-    ASSERT_NE(about, nullptr);
-    ASSERT_TRUE(about->shortcut.has_value());
-    std::vector<UINT> held;
-    for (const auto& [flag, key] : {std::pair<BYTE, UINT>{FCONTROL, VK_CONTROL}, {FSHIFT, VK_SHIFT}, {FALT, VK_MENU}}) {
-        if ((about->shortcut->fVirt & flag) != 0) {
-            held.push_back(key);
+        ASSERT_TRUE(shortcut.has_value());
+        std::vector<UINT> held;
+        for (const auto& [flag, key] :
+             {std::pair<BYTE, UINT>{FCONTROL, VK_CONTROL}, {FSHIFT, VK_SHIFT}, {FALT, VK_MENU}}) {
+            if ((shortcut->fVirt & flag) != 0) {
+                held.push_back(key);
+            }
         }
-    }
 
-    bool boxSeen = false;
-    HWND boxOwner = nullptr;
-    std::u16string boxText;
-    WhenLoopRuns([&] {
-        const HWND window = FindDialog(u"Quillmere Software Tallyforge");
-        if (window == nullptr) {
-            return false;
-        }
-        ActivateOpened(window);
-        const HWND path = ::GetDlgItem(window, kDesignPathId);
-        ::SetFocus(path);
+        bool seen = false;
+        HWND owner = nullptr;
+        HWND mainWindow = nullptr;
+        bool taskBarEntry = true;
         WhenLoopRuns([&] {
-            const HWND box = FindDialog(u"About Tallyforge");
-            if (box == nullptr) {
+            const HWND window = FindDialog(u"Quillmere Software Tallyforge");
+            if (window == nullptr) {
                 return false;
             }
-            boxSeen = true;
-            boxOwner = ::GetWindow(box, GW_OWNER);
-            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            mainWindow = window;
+            ActivateOpened(window);
+            const HWND path = ::GetDlgItem(window, kDesignPathId);
+            ::SetFocus(path);
+            WhenLoopRuns([&] {
+                const HWND opened = FindDialog(c.opens);
+                if (opened == nullptr) {
+                    return false;
+                }
+                seen = true;
+                owner = ::GetWindow(opened, GW_OWNER);
+                taskBarEntry = (::GetWindowLongW(opened, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+                ::PostMessageW(opened, WM_COMMAND,
+                               MAKEWPARAM(c.command == StudyCommand::About ? IDOK : IDCANCEL, BN_CLICKED), 0);
+                return true;
+            });
+            PressKeyHolding(path, shortcut->key, held);
+            ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return true;
         });
-        PressKeyHolding(path, about->shortcut->key, held);
-        ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return true;
-    });
-    dialog.RunModal(nullptr);
-    EXPECT_TRUE(boxSeen);
-    EXPECT_NE(boxOwner, nullptr);
+        dialog.RunModal(nullptr);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(owner, mainWindow);
+        EXPECT_FALSE(taskBarEntry);  // the main dialog's is the program's one
+    }
 }
 
 }  // namespace

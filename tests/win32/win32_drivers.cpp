@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "base/messages.h"
@@ -21,6 +22,7 @@
 #include "win32/converter_app.h"
 #include "win32/converter_dlg.h"
 #include "win32/file_chooser.h"
+#include "win32/new_design_dlg.h"
 #include "win32/study_menu.h"
 #include "win32/verify_params_dlg.h"
 #include "win32/win32_user_interaction.h"
@@ -324,6 +326,29 @@ private:
     int count = 0;
 };
 
+// The New Design dialog: one of the driver's own, modeless, or the one the main dialog has opened modal, worked
+// from inside its loop.
+class Win32NewDesignDriver : public ControlsDriver<NewDesignDialogDriver> {
+public:
+    explicit Win32NewDesignDriver(const DesignRequest& initial)
+        : owned(std::make_unique<CNewDesignDlg>(initial)), dialog(*owned) {
+        PrepareCommonControls();
+        ActivateOpened(dialog.Open(nullptr));
+    }
+    explicit Win32NewDesignDriver(CNewDesignDlg& opened) : dialog(opened) {}
+
+    bool OkEnabled() const override { return ::IsWindowEnabled(Item(kOkId)) != FALSE; }
+    DesignRequest Request() const override { return dialog.GetRequest(); }
+    bool Confirmed() const override { return dialog.Outcome().value_or(false); }
+
+protected:
+    HWND Window() const override { return dialog.Handle(); }
+
+private:
+    std::unique_ptr<CNewDesignDlg> owned;
+    CNewDesignDlg& dialog;
+};
+
 class Win32MainDriver : public ControlsDriver<MainDialogDriver> {
 public:
     explicit Win32MainDriver(UserInteraction& ui) : window(ui, files) {
@@ -333,6 +358,7 @@ public:
     }
 
     void SetConversionJob(ConversionJob job) override { window.SetConversionJob(std::move(job)); }
+    void SetDesignJob(DesignJob job) override { window.SetDesignJob(std::move(job)); }
 
     std::vector<std::u16string> ListEntries() const override {
         const HWND list = Item(kDelimiterListId);
@@ -441,6 +467,30 @@ public:
         checkWindows.act = std::move(act);
     }
     int CheckWindowCount() const override { return checkWindows.Count(); }
+    void WhenNewDesignOpens(std::function<void(NewDesignDialogDriver& dialog, bool overMainDialog)> act) override {
+        WhenLoopRuns([this, act = std::move(act)] {
+            const HWND opened = FindDialog(std::u16string(messages::kNewDesignTitle));
+            if (opened == nullptr) {
+                return false;
+            }
+            // The dialog procedure keeps its object where the dialog manager leaves room for one.
+            auto* dialog =
+                dynamic_cast<CNewDesignDlg*>(reinterpret_cast<DialogWindow*>(::GetWindowLongPtrW(opened, DWLP_USER)));
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "the window that opened is not the New Design dialog";
+            } else {
+                const bool overMainDialog = ModalOver(opened, openedAs);
+                ActivateOpened(opened);
+                Win32NewDesignDriver driver(*dialog);
+                act(driver, overMainDialog);
+            }
+            if (::IsWindowVisible(opened) != FALSE) {
+                ADD_FAILURE() << "the New Design dialog was left open";
+                ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+            return true;
+        });
+    }
     void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
         WhenLoopRuns([this, seen = std::move(seen)] {
             const HWND box = FindDialog(u"About Tallyforge");
@@ -742,6 +792,10 @@ std::unique_ptr<MainDialogDriver> OpenMainDialog(UserInteraction& ui) {
 
 std::unique_ptr<VerifyDialogDriver> OpenVerifyDialog(UserInteraction& ui, const DesignParams& found) {
     return std::make_unique<Win32VerifyDriver>(ui, found);
+}
+
+std::unique_ptr<NewDesignDialogDriver> OpenNewDesignDialog(const DesignRequest& initial) {
+    return std::make_unique<Win32NewDesignDriver>(initial);
 }
 
 std::unique_ptr<UserInteractionDriver> OpenUserInteraction(const std::u16string& caption) {
