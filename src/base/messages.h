@@ -339,6 +339,7 @@ inline constexpr std::u16string_view kMenuCheckStudy = u"Check Study\u2026";
 inline constexpr std::u16string_view kMenuScoresReport = u"Scores Report\u2026";
 inline constexpr std::u16string_view kMenuIndividualScores = u"Individual Scores (HB)\u2026";
 inline constexpr std::u16string_view kMenuExportLongData = u"Export Long Data\u2026";
+inline constexpr std::u16string_view kMenuAnalysisOptions = u"Analysis Options\u2026";
 inline constexpr std::u16string_view kMenuAbout = u"About Tallyforge\u2026";
 inline constexpr std::u16string_view kCheckWindowTitle = u"Check Study";
 inline constexpr std::u16string_view kCheckSeverityError = u"Error";
@@ -353,6 +354,11 @@ inline constexpr std::u16string_view kSaveTypeHtml = u"HTML pages (*.html)";
 inline constexpr std::u16string_view kSaveTypeCsv = u"CSV files (*.csv)";
 inline constexpr std::u16string_view kSaveTypeText = u"Text files (*.txt)";
 inline constexpr std::u16string_view kLongDataWritten = u"The long data file was written successfully.";
+// The Analysis Options dialog.
+inline constexpr std::u16string_view kAnalysisOptionsTitle = u"Analysis Options";
+inline constexpr std::u16string_view kAnalysisOptionsNote =
+    u"Check Study, the reports and the export read these files with the study: the labels name the items, the "
+    u"segments and weights divide and weigh the respondents.  Leave a box empty for none.";
 // The New Design dialog: its note under the boxes says what the numbers give, or what is wrong with them.
 inline constexpr std::u16string_view kNewDesignTitle = u"New Design";
 inline constexpr std::u16string_view kNewDesignEnterNumbers = u"Enter a whole number in every box.";

@@ -73,14 +73,32 @@ constexpr ControlResource kNewDesignControls[] = {
     {kNewVersionsId, K::NumberBox, u"", {90, 61, 50, 14}, true, false},
     {kNoId, K::CentredLabel, u"Seed", {7, 79, 80, 14}, false, false},
     {kNewSeedId, K::NumberBox, u"", {90, 79, 80, 14}, true, false},
-    {kNewNoteId, K::Label, u"", {7, 99, 222, 40}, false, false},
+    {kNewNoteId, K::Label, u"", {7, 99, 222, 48}, false, false},
     {kOkId, K::DefaultButton, u"OK", {179, 7, 50, 14}, true, false},
     {kCancelId, K::PushButton, u"Cancel", {179, 24, 50, 14}, true, false},
 };
 
+constexpr ControlResource kAnalysisControls[] = {
+    {kNoId, K::Label, u"Item labels (rows of item,label)", {7, 7, 240, 8}, false, false},
+    {kLabelsFileId, K::PathBox, u"", {7, 17, 240, 14}, true, false},
+    {kBrowseLabelsId, K::PushButton, u"Browse...", {251, 17, 50, 14}, true, false},
+    {kNoId, K::Label, u"Segments (rows of respondent,segment)", {7, 37, 240, 8}, false, false},
+    {kSegmentsFileId, K::PathBox, u"", {7, 47, 240, 14}, true, false},
+    {kBrowseSegmentsId, K::PushButton, u"Browse...", {251, 47, 50, 14}, true, false},
+    {kNoId, K::Label, u"Weights (rows of respondent,weight)", {7, 67, 240, 8}, false, false},
+    {kWeightsFileId, K::PathBox, u"", {7, 77, 240, 14}, true, false},
+    {kBrowseWeightsId, K::PushButton, u"Browse...", {251, 77, 50, 14}, true, false},
+    {kNoId, K::Label, u"Title of the reports", {7, 97, 240, 8}, false, false},
+    {kReportTitleId, K::PathBox, u"", {7, 107, 294, 14}, true, false},
+    {kNoId, K::Label, messages::kAnalysisOptionsNote, {7, 127, 294, 26}, false, false},
+    {kOkId, K::DefaultButton, u"OK", {197, 157, 50, 14}, true, false},
+    {kCancelId, K::PushButton, u"Cancel", {251, 157, 50, 14}, true, false},
+};
+
 constexpr DialogResource kMainDialog{u"Quillmere Software Tallyforge", 320, 230, true, kMainControls};
 constexpr DialogResource kVerifyDialog{u"Verify Design Parameters", 275, 114, false, kVerifyControls};
-constexpr DialogResource kNewDesignDialog{messages::kNewDesignTitle, 236, 146, true, kNewDesignControls};
+constexpr DialogResource kAnalysisDialog{messages::kAnalysisOptionsTitle, 308, 178, true, kAnalysisControls};
+constexpr DialogResource kNewDesignDialog{messages::kNewDesignTitle, 236, 154, true, kNewDesignControls};
 
 }  // namespace
 
@@ -94,6 +112,10 @@ const DialogResource& VerifyParamsResource() {
 
 const DialogResource& NewDesignResource() {
     return kNewDesignDialog;
+}
+
+const DialogResource& AnalysisOptionsResource() {
+    return kAnalysisDialog;
 }
 
 const ControlResource* FindControlResource(const DialogResource& dialog, int id) {

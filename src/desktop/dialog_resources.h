@@ -52,6 +52,15 @@ inline constexpr int kNewVersionsId = 1023;
 inline constexpr int kNewSeedId = 1024;
 inline constexpr int kNewNoteId = 1025;
 
+// The Analysis Options dialog.
+inline constexpr int kLabelsFileId = 1030;
+inline constexpr int kBrowseLabelsId = 1031;
+inline constexpr int kSegmentsFileId = 1032;
+inline constexpr int kBrowseSegmentsId = 1033;
+inline constexpr int kWeightsFileId = 1034;
+inline constexpr int kBrowseWeightsId = 1035;
+inline constexpr int kReportTitleId = 1036;
+
 // A rectangle in dialog units: left, top, width, height.
 struct DluRect {
     int x = 0;
@@ -98,6 +107,7 @@ inline constexpr int kDialogFontPoints = 8;
 const DialogResource& MainDialogResource();
 const DialogResource& VerifyParamsResource();
 const DialogResource& NewDesignResource();
+const DialogResource& AnalysisOptionsResource();
 
 // The control of that id in a dialog; nullptr when there is none.
 const ControlResource* FindControlResource(const DialogResource& dialog, int id);
@@ -109,6 +119,9 @@ struct BrowseButton {
 };
 inline constexpr BrowseButton kBrowseButtons[] = {
     {kBrowseDesignId, kDesignPathId}, {kBrowseRespondentsId, kRespondentPathId}, {kBrowseOutputId, kOutputPathId}};
+// The same in the Analysis Options dialog.
+inline constexpr BrowseButton kAnalysisBrowseButtons[] = {
+    {kBrowseLabelsId, kLabelsFileId}, {kBrowseSegmentsId, kSegmentsFileId}, {kBrowseWeightsId, kWeightsFileId}};
 
 // The delimiter list's entries, in list order.
 inline constexpr const auto& kDelimiterEntries = messages::kDelimiterEntries;

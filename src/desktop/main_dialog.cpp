@@ -110,6 +110,12 @@ void MainDialog::RunCommand(StudyCommand command) {
         controls.ShowAbout(AboutText());
         return;
     }
+    if (command == StudyCommand::AnalysisOptions) {
+        if (const std::optional<AnalysisExtras> confirmed = controls.AskAnalysisOptions(extras)) {
+            extras = *confirmed;
+        }
+        return;
+    }
     const ConversionRequest request = ReadRequest();
     if (command == StudyCommand::NewDesign) {
         MakeNewDesign(request);
@@ -117,7 +123,7 @@ void MainDialog::RunCommand(StudyCommand command) {
     }
     if (command == StudyCommand::CheckStudy) {
         std::optional<CheckListing> listing;
-        controls.RunWork(ui, [&](UserInteraction& workUi) { listing = ListStudyCheck(workUi, request); });
+        controls.RunWork(ui, [&](UserInteraction& workUi) { listing = ListStudyCheck(workUi, request, extras); });
         if (listing) {
             controls.ShowCheckListing(*listing);
         }
@@ -131,13 +137,13 @@ void MainDialog::RunCommand(StudyCommand command) {
     controls.RunWork(ui, [&](UserInteraction& workUi) {
         switch (command) {
             case StudyCommand::ScoresReport:
-                written = WriteScoresReport(workUi, request, *path);
+                written = WriteScoresReport(workUi, request, extras, *path);
                 break;
             case StudyCommand::IndividualScores:
-                written = WriteIndividualScoresReport(workUi, request, *path);
+                written = WriteIndividualScoresReport(workUi, request, extras, *path);
                 break;
             default:
-                written = WriteLongData(workUi, request, *path);
+                written = WriteLongData(workUi, request, extras, *path);
                 break;
         }
     });

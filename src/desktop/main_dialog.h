@@ -55,6 +55,9 @@ public:
     // The New Design dialog over the main dialog, opening with initial; the numbers confirmed with OK, or nothing
     // for Cancel.
     virtual std::optional<DesignRequest> AskNewDesign(const DesignRequest& initial) = 0;
+    // The Analysis Options dialog over the main dialog, opening with current; what it holds after OK, or nothing
+    // for Cancel.
+    virtual std::optional<AnalysisExtras> AskAnalysisOptions(const AnalysisExtras& current) = 0;
     // The Save dialog over the main dialog, starting at suggested; the path named, or nothing for Cancel.
     virtual std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) = 0;
     // Shows the check's result in its resizable window (list, summary, Copy, Save), modal over the dialog.
@@ -86,7 +89,8 @@ public:
     void Browse(int buttonId);
     // A command of the menus and shortcuts on the study the controls name: a new design, written where the Save
     // dialog says and named in the design box; the check in its window; a report written where the Save dialog
-    // says and opened in the browser; the long data written; the About box.
+    // says and opened in the browser; the long data written; the analysis options, which the check, the reports
+    // and the export then read; the About box.
     void RunCommand(StudyCommand command);
     // The check window's Save: its text written where the Save dialog says.
     void SaveCheckListing(const CheckListing& listing);
@@ -107,6 +111,8 @@ private:
     // What the New Design dialog opens with: the numbers last confirmed, at first a common size (twelve items,
     // each shown three times in a version).
     DesignRequest newDesign{12, 4, 9, 10, 1};
+    // The files and title of the Analysis Options dialog, for the commands that read them.
+    AnalysisExtras extras;
 
     // The radio groups as exchanged: the index of the checked button, -1 for none.
     std::int32_t answerType = 0;    // 0 best and worst, 1 best only

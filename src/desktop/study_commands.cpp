@@ -63,8 +63,6 @@ ConversionRequest Writing(const ConversionRequest& request, const std::u16string
 
 std::u16string_view SaveSuffix(StudyCommand command) {
     switch (command) {
-        case StudyCommand::NewDesign:  // named on its own
-            break;
         case StudyCommand::CheckStudy:
             return u"-check.txt";
         case StudyCommand::ScoresReport:
@@ -72,16 +70,27 @@ std::u16string_view SaveSuffix(StudyCommand command) {
         case StudyCommand::IndividualScores:
             return u"-hb.html";
         case StudyCommand::ExportLongData:
+        case StudyCommand::NewDesign:  // named on its own
+        case StudyCommand::AnalysisOptions:
         case StudyCommand::About:
             break;
     }
     return u"-long.csv";
 }
 
+// The request with the extras' files, as the command line's options give them.
+ConversionRequest WithExtras(ConversionRequest request, const AnalysisExtras& extras) {
+    request.labelsPath = extras.labels;
+    request.otherInputs = {extras.segments, extras.weights};
+    return request;
+}
+
 }  // namespace
 
-std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& request) {
-    const std::optional<CheckReport> report = CheckStudy(ui, request);
+std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& study,
+                                           const AnalysisExtras& extras) {
+    const ConversionRequest request = WithExtras(study, extras);
+    const std::optional<CheckReport> report = CheckStudy(ui, request, {extras.segments, extras.weights});
     if (!report) {
         return std::nullopt;
     }
@@ -109,17 +118,23 @@ bool SaveCheckText(UserInteraction& ui, const CheckListing& listing, const std::
     return WriteResultFile(ui, Writing(listing.request, path), ToUtf8(listing.text));
 }
 
-bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path) {
-    const ConversionRequest target = Writing(request, path);
-    const std::optional<CheckedScores> scored = ScoreCheckedStudy(ui, target);
+bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
+                       const std::u16string& path) {
+    const ConversionRequest target = Writing(WithExtras(request, extras), path);
+    ScoresInputs inputs;
+    inputs.segments = extras.segments;
+    inputs.weights = extras.weights;
+    const std::optional<CheckedScores> scored = ScoreCheckedStudy(ui, target, inputs);
     if (!scored) {
         return false;
     }
-    return WriteResultFile(ui, target, ScoresHtml(scored->scores, CheckedReportContext(scored->findings, target)));
+    return WriteResultFile(
+        ui, target, ScoresHtml(scored->scores, CheckedReportContext(scored->findings, target, ToUtf8(extras.title))));
 }
 
-bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path) {
-    const ConversionRequest target = Writing(request, path);
+bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
+                                 const std::u16string& path) {
+    const ConversionRequest target = Writing(WithExtras(request, extras), path);
     HbSettings settings;
     settings.threads = HbDefaultThreads();
     settings.cancelRequested = [&ui] { return ui.CancelRequested(); };
@@ -136,11 +151,13 @@ bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& r
         return false;
     }
     return WriteResultFile(
-        ui, target, HbHtml(*result, settings, labels, {std::string(), target.designPath, target.respondentPath}));
+        ui, target,
+        HbHtml(*result, settings, labels, {ToUtf8(extras.title), target.designPath, target.respondentPath}));
 }
 
-bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path) {
-    const std::optional<ExportSummary> summary = ExportStudy(ui, Writing(request, path));
+bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
+                   const std::u16string& path) {
+    const std::optional<ExportSummary> summary = ExportStudy(ui, Writing(WithExtras(request, extras), path));
     if (!summary) {
         return false;
     }

@@ -14,12 +14,21 @@
 #include "base/messages.h"
 #include "convert/conversion_request.h"
 #include "design/design_generator.h"
+#include "desktop/analysis_options.h"
 
 namespace tallyforge {
 
 class UserInteraction;
 
-enum class StudyCommand { NewDesign, CheckStudy, ScoresReport, IndividualScores, ExportLongData, About };
+enum class StudyCommand {
+    NewDesign,
+    CheckStudy,
+    ScoresReport,
+    IndividualScores,
+    ExportLongData,
+    AnalysisOptions,
+    About
+};
 
 // One error, warning or hint of the check.
 struct CheckListingRow {
@@ -46,28 +55,35 @@ struct StudyCommandEntry {
     std::u16string_view shortcut;  // as the menus show it
 };
 
-inline constexpr std::array<StudyCommandEntry, 6> kStudyCommands = {{
+inline constexpr std::array<StudyCommandEntry, 7> kStudyCommands = {{
     {StudyCommand::NewDesign, messages::kMenuNewDesign, u'N', 0, u"Ctrl+N"},
     {StudyCommand::CheckStudy, messages::kMenuCheckStudy, u'T', 0, u"Ctrl+T"},
     {StudyCommand::ScoresReport, messages::kMenuScoresReport, u'R', 0, u"Ctrl+R"},
     {StudyCommand::IndividualScores, messages::kMenuIndividualScores, u'I', 0, u"Ctrl+I"},
     {StudyCommand::ExportLongData, messages::kMenuExportLongData, u'L', 0, u"Ctrl+L"},
+    {StudyCommand::AnalysisOptions, messages::kMenuAnalysisOptions, u'E', 0, u"Ctrl+E"},
     {StudyCommand::About, messages::kMenuAbout, 0, 1, u"F1"},
 }};
 
-// The check of the request's study, as `tallyforge-cli check` finds it, for its window: the errors, the hints,
+// The check of the request's study with the extras' files, as `tallyforge-cli check` finds it with --labels,
+// --segments and --weights, for its window: the errors, the hints,
 // then the warnings; nothing when the files cannot be read at all, once the user has been told why.
-std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& request);
+std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& request,
+                                           const AnalysisExtras& extras);
 
 // Writes the listing's text to path, complete or not at all; false once the user has been told why not.
 bool SaveCheckText(UserInteraction& ui, const CheckListing& listing, const std::u16string& path);
 
-// Each writes its file to path exactly as the command line writes it with the same study and reading options
-// (`scores --format html`, `hb --format html` with its default settings, `export`); false once the user has been
-// told why not. The request's own output path (the task file) is neither read nor written.
-bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path);
-bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path);
-bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const std::u16string& path);
+// Each writes its file to path exactly as the command line writes it with the same study, reading options and
+// extras (`scores --format html` with --labels, --segments, --weights and --title, `hb --format html` with its
+// default settings, --labels and --title, `export` with --labels); false once the user has been told why not.
+// The request's own output path (the task file) is neither read nor written, nor is a file it reads.
+bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
+                       const std::u16string& path);
+bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
+                                 const std::u16string& path);
+bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
+                   const std::u16string& path);
 
 // Writes a design made to the request to path, as `tallyforge-cli design` writes it; its report, or nothing once
 // the user has been told why not (or has cancelled the making). The study's respondent and task files are never

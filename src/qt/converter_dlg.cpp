@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "qt/analysis_options_dlg.h"
 #include "qt/check_window.h"
 #include "qt/control_ids.h"
 #include "qt/dialog_units.h"
@@ -164,6 +165,14 @@ std::optional<DesignRequest> CConverterDlg::AskNewDesign(const DesignRequest& in
         return std::nullopt;
     }
     return dialog.GetRequest();
+}
+
+std::optional<AnalysisExtras> CConverterDlg::AskAnalysisOptions(const AnalysisExtras& current) {
+    AnalysisOptionsDlg dialog(current, fileChooser, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.GetExtras();
 }
 
 std::optional<std::u16string> CConverterDlg::ChooseSaveFile(const std::u16string& suggested, StudyCommand command) {

@@ -57,6 +57,7 @@ private:
     void SetFormatHint(const std::u16string& text) override;
     void EndDialog(bool confirmed) override;
     std::optional<DesignRequest> AskNewDesign(const DesignRequest& initial) override;
+    std::optional<AnalysisExtras> AskAnalysisOptions(const AnalysisExtras& current) override;
     std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) override;
     void ShowCheckListing(const CheckListing& listing) override;
     void OpenInBrowser(const std::u16string& path) override;

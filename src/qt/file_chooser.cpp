@@ -43,6 +43,7 @@ std::optional<std::u16string> FileOpenDialog::ChooseSaveFile(QWidget* owner, con
             dialog.setDefaultSuffix(QStringLiteral("csv"));
             break;
         case StudyCommand::CheckStudy:
+        case StudyCommand::AnalysisOptions:
         case StudyCommand::About:
             dialog.setNameFilter(Text(messages::kSaveTypeText));
             dialog.setDefaultSuffix(QStringLiteral("txt"));

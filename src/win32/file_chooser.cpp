@@ -29,6 +29,7 @@ SaveType SaveTypeOf(StudyCommand command) {
         case StudyCommand::ExportLongData:
             return {messages::kSaveTypeCsv, L"*.csv", L"csv"};
         case StudyCommand::CheckStudy:
+        case StudyCommand::AnalysisOptions:
         case StudyCommand::About:
             break;
     }

@@ -136,6 +136,10 @@ public:
     // Once the New Design dialog is open: runs act, which must end it, while the dialog is modal; overMainDialog
     // tells whether it is modal over the main dialog. Call it before the command.
     virtual void WhenNewDesignOpens(std::function<void(NewDesignDialogDriver& dialog, bool overMainDialog)> act) = 0;
+    // Once the Analysis Options dialog is open: runs act, which must end it, while the dialog is modal;
+    // overMainDialog tells whether it is modal over the main dialog. Its Browse buttons get AnswerBrowse's answer.
+    // Call it before the command.
+    virtual void WhenAnalysisOptionsOpen(std::function<void(DialogDriver& dialog, bool overMainDialog)> act) = 0;
     // Once the About box is open: notes its text and whether it is modal over the main dialog, then closes
     // it. Call it before the command.
     virtual void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) = 0;

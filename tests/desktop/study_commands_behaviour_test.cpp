@@ -65,7 +65,8 @@ TEST_F(StudyCommandsBehaviour, ContextMenuOffersEveryCommandWithItsShortcut) {
     const std::vector<std::pair<std::u16string, std::u16string>> expected = {
         {u"New Design\u2026", u"Ctrl+N"},       {u"Check Study\u2026", u"Ctrl+T"},
         {u"Scores Report\u2026", u"Ctrl+R"},    {u"Individual Scores (HB)\u2026", u"Ctrl+I"},
-        {u"Export Long Data\u2026", u"Ctrl+L"}, {u"About Tallyforge\u2026", u"F1"},
+        {u"Export Long Data\u2026", u"Ctrl+L"}, {u"Analysis Options\u2026", u"Ctrl+E"},
+        {u"About Tallyforge\u2026", u"F1"},
     };
     EXPECT_EQ(dialog->ContextMenuEntries(), expected);
     EXPECT_TRUE(dialog->IsOpen());

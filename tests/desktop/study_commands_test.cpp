@@ -71,7 +71,7 @@ TEST(StudyCommands, IndividualScoresMoveTheBarAndStopAtCancel) {
     request.respondentPath = dir.Write("answers.txt", answers);
     const std::u16string page = dir.File("study-hb.html");
     CancelWhileSampling ui;
-    EXPECT_FALSE(WriteIndividualScoresReport(ui, request, page));
+    EXPECT_FALSE(WriteIndividualScoresReport(ui, request, {}, page));
     EXPECT_EQ(ui.sampled.size(), 1u);
     EXPECT_EQ(ui.messages, std::vector<std::u16string>{});
     EXPECT_FALSE(testing::Exists(page));

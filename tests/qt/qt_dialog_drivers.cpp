@@ -29,6 +29,7 @@
 
 #include "desktop/dialog_driver.h"
 #include "gui_support.h"
+#include "qt/analysis_options_dlg.h"
 #include "qt/check_window.h"
 #include "qt/converter_dlg.h"
 #include "qt/new_design_dlg.h"
@@ -293,6 +294,18 @@ private:
     NewDesignDlg& dialog;
 };
 
+class QtAnalysisOptionsDriver : public QtDriver<DialogDriver, AnalysisOptionsDlg> {
+public:
+    // The dialog that the main dialog has opened, modal.
+    explicit QtAnalysisOptionsDriver(AnalysisOptionsDlg& opened) : dialog(opened) {}
+
+protected:
+    AnalysisOptionsDlg& Window() const override { return dialog; }
+
+private:
+    AnalysisOptionsDlg& dialog;
+};
+
 class QtMainDialogDriver : public QtDriver<MainDialogDriver, CConverterDlg> {
 public:
     explicit QtMainDialogDriver(UserInteraction& ui) : dialog(ui, files), checkWindows(dialog) { Show(dialog); }
@@ -392,6 +405,22 @@ public:
             act(driver, opened->isModal() && opened->parentWidget() == &dialog);
             if (opened->isVisible()) {
                 ADD_FAILURE() << "the New Design dialog was left open";
+                opened->reject();
+            }
+        });
+    }
+    void WhenAnalysisOptionsOpen(std::function<void(DialogDriver& dialog, bool overMainDialog)> act) override {
+        WhenModalOpens([this, act = std::move(act)](QWidget& modal) {
+            auto* opened = qobject_cast<AnalysisOptionsDlg*>(&modal);
+            if (opened == nullptr) {
+                ADD_FAILURE() << "the window that opened is not the Analysis Options dialog";
+                modal.close();
+                return;
+            }
+            QtAnalysisOptionsDriver driver(*opened);
+            act(driver, opened->isModal() && opened->parentWidget() == &dialog);
+            if (opened->isVisible()) {
+                ADD_FAILURE() << "the Analysis Options dialog was left open";
                 opened->reject();
             }
         });

@@ -1,0 +1,33 @@
+#include "desktop/analysis_options.h"
+
+#include "desktop/dialog_resources.h"
+
+namespace tallyforge {
+
+AnalysisOptions::AnalysisOptions(AnalysisOptionsControls& dialogControls) : controls(dialogControls) {}
+
+void AnalysisOptions::Initialise() {
+    controls.SetBoxText(kLabelsFileId, extras.labels);
+    controls.SetBoxText(kSegmentsFileId, extras.segments);
+    controls.SetBoxText(kWeightsFileId, extras.weights);
+    controls.SetBoxText(kReportTitleId, extras.title);
+}
+
+void AnalysisOptions::Browse(int buttonId) {
+    for (const BrowseButton& browse : kAnalysisBrowseButtons) {
+        if (browse.button != buttonId) {
+            continue;
+        }
+        if (const std::optional<std::u16string> path = controls.ChooseFile()) {
+            controls.SetBoxText(browse.box, *path);
+        }
+    }
+}
+
+void AnalysisOptions::Ok() {
+    extras = {controls.BoxText(kLabelsFileId), controls.BoxText(kSegmentsFileId), controls.BoxText(kWeightsFileId),
+              controls.BoxText(kReportTitleId)};
+    controls.EndDialog(true);
+}
+
+}  // namespace tallyforge
