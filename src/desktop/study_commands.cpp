@@ -84,14 +84,13 @@ std::u16string DialogWords(const CheckHint& hint) {
     return hint.dialogMessage.empty() ? hint.message : hint.dialogMessage;
 }
 
-// The request with the extras' files, as the command line's options give them.
+}  // namespace
+
 ConversionRequest WithExtras(ConversionRequest request, const AnalysisExtras& extras) {
     request.labelsPath = extras.labels;
     request.otherInputs = {extras.segments, extras.weights};
     return request;
 }
-
-}  // namespace
 
 std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& study,
                                            const AnalysisExtras& extras) {
