@@ -4,16 +4,16 @@
 
 namespace tallyforge {
 
-AnalysisOptions::AnalysisOptions(AnalysisOptionsControls& dialogControls) : controls(dialogControls) {}
+AnalysisOptionsDialog::AnalysisOptionsDialog(AnalysisOptionsControls& dialogControls) : controls(dialogControls) {}
 
-void AnalysisOptions::Initialise() {
+void AnalysisOptionsDialog::Initialise() {
     controls.SetBoxText(kLabelsFileId, extras.labels);
     controls.SetBoxText(kSegmentsFileId, extras.segments);
     controls.SetBoxText(kWeightsFileId, extras.weights);
     controls.SetBoxText(kReportTitleId, extras.title);
 }
 
-void AnalysisOptions::Browse(int buttonId) {
+void AnalysisOptionsDialog::Browse(int buttonId) {
     for (const BrowseButton& browse : kAnalysisBrowseButtons) {
         if (browse.button != buttonId) {
             continue;
@@ -24,7 +24,7 @@ void AnalysisOptions::Browse(int buttonId) {
     }
 }
 
-void AnalysisOptions::Ok() {
+void AnalysisOptionsDialog::Ok() {
     extras = {controls.BoxText(kLabelsFileId), controls.BoxText(kSegmentsFileId), controls.BoxText(kWeightsFileId),
               controls.BoxText(kReportTitleId)};
     controls.EndDialog(true);

@@ -3,7 +3,7 @@
 // What the Analysis Options dialog does, whatever draws it: the files that the commands beside Build read with
 // the study (item labels, segments, weights) and the reports' title, each in its box, a Browse button for each
 // file, and OK keeping them for the commands that follow. A front end implements AnalysisOptionsControls over
-// its own widgets and calls AnalysisOptions from its event handlers.
+// its own widgets and calls AnalysisOptionsDialog from its event handlers.
 
 #include <optional>
 #include <string>
@@ -31,10 +31,10 @@ public:
     virtual void EndDialog(bool confirmed) = 0;
 };
 
-class AnalysisOptions {
+class AnalysisOptionsDialog {
 public:
     // The controls outlive this object.
-    explicit AnalysisOptions(AnalysisOptionsControls& controls);
+    explicit AnalysisOptionsDialog(AnalysisOptionsControls& controls);
 
     void SetExtras(const AnalysisExtras& current) { extras = current; }
     // After OK, the boxes as the user left them.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Analysis Options dialog: the files of item labels, segments and weights and the reports' title that the
-// commands beside Build use. What it does is AnalysisOptions'; this class draws it with Qt.
+// commands beside Build use. What it does is AnalysisOptionsDialog's; this class draws it with Qt.
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ private:
     void EndDialog(bool confirmed) override;
 
     FileChooser<QWidget*>& fileChooser;
-    AnalysisOptions behaviour;
+    AnalysisOptionsDialog behaviour;
 };
 
 }  // namespace tallyforge
