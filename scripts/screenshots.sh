@@ -97,7 +97,7 @@ echo "the task file was written; the program ended"
 # the program hands the report to is a stand-in that notes the page; headless Chromium draws the page as
 # scripts/report_screenshot.sh does.
 bash scripts/install-deps.sh run chromium
-cp examples/design_v1.txt examples/answers_items.csv "$work/examples/"
+cp examples/design_v1.txt examples/answers_items.csv examples/labels.csv examples/segments.csv "$work/examples/"
 mkdir "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/opened"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
@@ -127,6 +127,17 @@ xdotool key ctrl+t  # Check Study
 check=$(window 'Check Study')
 capture "$check" check-window.png
 xdotool key Escape
+
+xdotool key ctrl+e  # Analysis Options: the example's labels and segments, and a title, for the report
+options=$(window 'Analysis Options')
+xdotool type --delay 5 examples/labels.csv
+xdotool key --delay 50 Tab Tab  # past its Browse
+xdotool type --delay 5 examples/segments.csv
+xdotool key --delay 50 Tab Tab Tab Tab  # past the weights to the title
+xdotool type --delay 5 'Delivery options, spring wave'
+capture "$options" analysis-options.png
+xdotool key Return
+sleep 0.5
 
 xdotool key ctrl+r  # Scores Report: the Save dialog starts at examples/study-scores.html
 save=$(window 'Save As')

@@ -370,7 +370,7 @@ inline constexpr std::u16string_view kNewDesignWritten =
     u"The design was written to %s, and the dialog now uses it as its design file.";
 // %s is the version.
 inline constexpr std::u16string_view kAboutText =
-    u"Tallyforge %s\n\nBest\u2013worst scaling (MaxDiff) surveys: task files, checks, scores and individual "
+    u"Tallyforge %s\n\nBest\u2013worst scaling (MaxDiff) surveys: designs, task files, checks, scores and individual "
     u"utilities.\n\n\u00a9 Quillmere Software.  All rights reserved.\n\nBuilt with the C++ standard library.";
 
 // The desktop programs' progress window over long work.

@@ -118,7 +118,7 @@ void MainDialog::RunCommand(StudyCommand command) {
     }
     const ConversionRequest request = ReadRequest();
     if (command == StudyCommand::NewDesign) {
-        MakeNewDesign(request);
+        MakeNewDesign(WithExtras(request, extras));
         return;
     }
     if (command == StudyCommand::CheckStudy) {

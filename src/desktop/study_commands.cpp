@@ -78,14 +78,19 @@ std::u16string_view SaveSuffix(StudyCommand command) {
     return u"-long.csv";
 }
 
-// The request with the extras' files, as the command line's options give them.
+// A hint in the dialog's words where it names an option to choose: the desktop's user reads it, in the check's
+// window and in a report.
+std::u16string DialogWords(const CheckHint& hint) {
+    return hint.dialogMessage.empty() ? hint.message : hint.dialogMessage;
+}
+
+}  // namespace
+
 ConversionRequest WithExtras(ConversionRequest request, const AnalysisExtras& extras) {
     request.labelsPath = extras.labels;
     request.otherInputs = {extras.segments, extras.weights};
     return request;
 }
-
-}  // namespace
 
 std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const ConversionRequest& study,
                                            const AnalysisExtras& extras) {
@@ -101,8 +106,7 @@ std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const Conversion
     // A hint before the warnings: it says in one line what they show one answer at a time.
     for (const CheckHint& hint : report->hints) {
         listing.rows.push_back({std::u16string(messages::kCheckSeverityHint), std::nullopt, std::nullopt, std::nullopt,
-                                FromUtf8(KindName(hint.kind)),
-                                RowText(hint.dialogMessage.empty() ? hint.message : hint.dialogMessage)});
+                                FromUtf8(KindName(hint.kind)), RowText(DialogWords(hint))});
     }
     for (const CheckWarning& warning : report->warnings) {
         listing.rows.push_back(WarningRow(warning));
@@ -128,8 +132,12 @@ bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, co
     if (!scored) {
         return false;
     }
-    return WriteResultFile(
-        ui, target, ScoresHtml(scored->scores, CheckedReportContext(scored->findings, target, ToUtf8(extras.title))));
+    ReportContext context = CheckedReportContext(scored->findings, target, ToUtf8(extras.title));
+    context.checkHints.clear();
+    for (const CheckHint& hint : scored->findings.hints) {
+        context.checkHints.push_back(ToUtf8(DialogWords(hint)));
+    }
+    return WriteResultFile(ui, target, ScoresHtml(scored->scores, context));
 }
 
 bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
@@ -157,9 +165,23 @@ bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& r
 
 bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
                    const std::u16string& path) {
-    const std::optional<ExportSummary> summary = ExportStudy(ui, Writing(WithExtras(request, extras), path));
+    const ConversionRequest target = Writing(WithExtras(request, extras), path);
+    // The rows follow the options as given; a hint that doubts them comes first, as the command line's does.
+    std::u16string hints;
+    const std::optional<ExportSummary> summary =
+        ExportStudy(ui, target, ResultTarget::OutputPath, [&](const Study& study) {
+            for (const CheckHint& hint : CheckLoadedStudy(study, target).hints) {
+                if (!hints.empty()) {
+                    hints += u"\n\n";
+                }
+                hints += DialogWords(hint);
+            }
+        });
     if (!summary) {
         return false;
+    }
+    if (!hints.empty()) {
+        ui.ShowMessage(hints);
     }
     TellTasksLeftOut(ui, *summary);
     return true;

@@ -65,6 +65,10 @@ inline constexpr std::array<StudyCommandEntry, 7> kStudyCommands = {{
     {StudyCommand::About, messages::kMenuAbout, 0, 1, u"F1"},
 }};
 
+// The request with the extras' files, as the command line's options give them: read by the commands that read
+// them, and never written over.
+ConversionRequest WithExtras(ConversionRequest request, const AnalysisExtras& extras);
+
 // The check of the request's study with the extras' files, as `tallyforge-cli check` finds it with --labels,
 // --segments and --weights, for its window: the errors, the hints,
 // then the warnings; nothing when the files cannot be read at all, once the user has been told why.
@@ -86,8 +90,8 @@ bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const 
                    const std::u16string& path);
 
 // Writes a design made to the request to path, as `tallyforge-cli design` writes it; its report, or nothing once
-// the user has been told why not (or has cancelled the making). The study's respondent and task files are never
-// overwritten; its design file may be, as the Save dialog has asked.
+// the user has been told why not (or has cancelled the making). The study's respondent file and the other files
+// it reads are never overwritten; its design file may be, as the Save dialog has asked.
 std::optional<std::u16string> WriteNewDesign(UserInteraction& ui, const ConversionRequest& study,
                                              const DesignRequest& request, const std::u16string& path);
 

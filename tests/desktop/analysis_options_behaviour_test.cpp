@@ -203,6 +203,15 @@ TEST_F(AnalysisOptionsBehaviour, AReportIsNeverWrittenOverAFileItReads) {
         EXPECT_EQ(ui.messages,
                   std::vector<std::u16string>{u"The output file must not be " + *read + u", which is read as well."});
     }
+    // Nor a new design.
+    ui.messages.clear();
+    dialog->AnswerSave(labels);
+    dialog->WhenNewDesignOpens([](testing::NewDesignDialogDriver& opened, bool) { opened.Click(kOkId); });
+    dialog->ChooseCommand(StudyCommand::NewDesign, CommandWay::Shortcut);
+    EXPECT_EQ(ui.messages,
+              std::vector<std::u16string>{u"The output file must not be " + labels + u", which is read as well."});
+    EXPECT_EQ(dialog->Text(kDesignPathId), FromUtf8(kDesign));
+
     EXPECT_EQ(ReadBytes(labels), kLabels);
     EXPECT_EQ(ReadBytes(segments), kSegments);
     EXPECT_EQ(ReadBytes(weights), kWeights);

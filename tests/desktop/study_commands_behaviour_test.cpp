@@ -188,7 +188,7 @@ TEST_F(StudyCommandsBehaviour, CheckWindowGrowsAndSavesTheChecksText) {
 
 // Each file command writes what the command line writes from the same files and options; a report opens in the
 // browser. The study is the one read wrongly as positions, so that the scores page carries the check's notes and
-// the export leaves tasks out.
+// the export leaves tasks out. The page's hint names the dialog's option where the command line's names its own.
 TEST_F(StudyCommandsBehaviour, FileCommandsWriteTheCommandLinesBytes) {
     struct Case {
         StudyCommand command;
@@ -204,7 +204,9 @@ TEST_F(StudyCommandsBehaviour, FileCommandsWriteTheCommandLinesBytes) {
          u"study-long.csv",
          {"export"},
          false,
-         {u"Left out 22 tasks without a chosen alternative.", u"The long data file was written successfully."}},
+         {u"22 of 48 answers are not a position within their set, but 22 of them name an item that the set shows: "
+          u"the answers look like item numbers.  Choose \"Answers are item indices\".",
+          u"Left out 22 tasks without a chosen alternative.", u"The long data file was written successfully."}},
     };
     FillPaths(kItemAnswers);
     for (const Case& c : cases) {
@@ -224,7 +226,14 @@ TEST_F(StudyCommandsBehaviour, FileCommandsWriteTheCommandLinesBytes) {
         EXPECT_EQ(dialog->SaveSuggestions().back(), dir.File(ToUtf8(c.suggestedName)));
         const std::string bytes = ReadBytes(written);
         EXPECT_FALSE(bytes.empty());
-        EXPECT_EQ(bytes, ReadBytes(expected));
+        std::string cliBytes = ReadBytes(expected);
+        if (c.command == StudyCommand::ScoresReport) {
+            const std::string cliRemedy = "Read them as item numbers (--item-numbers).";
+            const std::size_t at = cliBytes.find(cliRemedy);
+            ASSERT_NE(at, std::string::npos);
+            cliBytes.replace(at, cliRemedy.size(), "Choose &quot;Answers are item indices&quot;.");
+        }
+        EXPECT_EQ(bytes, cliBytes);
         EXPECT_EQ(dialog->OpenedInBrowser().size(), opened + (c.opensInBrowser ? 1 : 0));
         if (c.opensInBrowser) {
             EXPECT_EQ(dialog->OpenedInBrowser().back(), written);
