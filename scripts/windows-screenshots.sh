@@ -2,8 +2,8 @@
 # Takes the README's pictures of the Windows desktop program. Runs the real build-windows/bin/tallyforge.exe
 # under Wine on a virtual X screen (Xvfb) with no window manager, so that Wine draws the Windows frames
 # itself; works the dialogs with the keyboard as a user would (xdotool) and captures each window
-# (ImageMagick): the main dialog with its paths filled in and the Verify Design Parameters dialog of a
-# version-2 design.
+# (ImageMagick): the main dialog with its paths filled in, its menus of study commands, the New Design and
+# the Analysis Options dialogs, the check's window and the Verify Design Parameters dialog of a version-2 design.
 #
 #   bash scripts/windows-screenshots.sh [PROGRAM]     # PROGRAM defaults to build-windows/bin/tallyforge.exe
 #
@@ -130,6 +130,29 @@ capture_with_popup "$main" windows-system-menu.png "$before"
 background
 xdotool click 1
 sleep 1
+# New Design (Ctrl+N) as it opens, and Analysis Options (Ctrl+E) with the example's labels and segments typed
+# in; each is cancelled with Escape, which leaves the study as it was and the focus back on the output path.
+# The pointer waits in the screen's corner, where it lights up no button.
+xdotool mousemove 1279 799
+xdotool key ctrl+n
+new_design=$(window 'New Design')
+capture "$new_design" windows-new-design.png
+xdotool key Escape
+sleep 1
+xdotool key ctrl+e
+options=$(window 'Analysis Options')
+sleep 1
+# The focus starts in the labels box; Tab runs its Browse, the segments box, its Browse, the weights box, its
+# Browse, the title box.
+xdotool type --delay 20 'C:\Study\labels.csv'
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 'C:\Study\segments.csv'
+xdotool key --delay 100 Tab Tab Tab Tab
+xdotool type --delay 20 'Delivery options'
+capture "$options" windows-analysis-options.png
+xdotool key Escape
+sleep 1
+background
 cp examples/design_v1.txt examples/answers_items.csv "$study/"
 # Back from the output path to the design path, past the checked option of each pair; Tab selects a box's
 # text, so typing replaces it.

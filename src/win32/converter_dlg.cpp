@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
+#include "win32/analysis_options_dlg.h"
 #include "win32/check_window.h"
 #include "win32/new_design_dlg.h"
 #include "win32/work_progress.h"
@@ -174,6 +175,14 @@ std::optional<DesignRequest> CConverterDlg::AskNewDesign(const DesignRequest& in
         return std::nullopt;
     }
     return dialog.GetRequest();
+}
+
+std::optional<AnalysisExtras> CConverterDlg::AskAnalysisOptions(const AnalysisExtras& current) {
+    CAnalysisOptionsDlg dialog(current, fileChooser);
+    if (!dialog.RunModal(Handle())) {
+        return std::nullopt;
+    }
+    return dialog.GetExtras();
 }
 
 std::optional<std::u16string> CConverterDlg::ChooseSaveFile(const std::u16string& suggested, StudyCommand command) {

@@ -50,6 +50,7 @@ private:
                                          DWORD_PTR self);
     bool OnContextMenu(HWND clicked, LPARAM where);
     std::optional<DesignRequest> AskNewDesign(const DesignRequest& initial) override;
+    std::optional<AnalysisExtras> AskAnalysisOptions(const AnalysisExtras& current) override;
     std::optional<std::u16string> ChooseSaveFile(const std::u16string& suggested, StudyCommand command) override;
     void ShowCheckListing(const CheckListing& listing) override;
     void OpenInBrowser(const std::u16string& path) override;

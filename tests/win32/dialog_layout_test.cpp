@@ -14,6 +14,7 @@
 #include "files/windows_path.h"
 #include "gui_actions.h"
 #include "testing/recording_ui.h"
+#include "win32/analysis_options_dlg.h"
 #include "win32/converter_app.h"
 #include "win32/converter_dlg.h"
 #include "win32/new_design_dlg.h"
@@ -45,7 +46,7 @@ struct OpenDialog {
     std::vector<std::pair<int, std::u16string>> initialTexts;
 };
 
-enum class Shown { MainDialog, VerifyDialog, NewDesignDialog };
+enum class Shown { MainDialog, VerifyDialog, NewDesignDialog, AnalysisOptionsDialog };
 
 class DialogLayoutTest : public ::testing::TestWithParam<Shown> {
 protected:
@@ -81,6 +82,16 @@ protected:
                                 {kNewVersionsId, u"10"},
                                 {kNewSeedId, u"18446744073709551615"},
                                 {kNewNoteId, u"Each version shows every item 3 times."}}});
+                break;
+            case Shown::AnalysisOptionsDialog:
+                opened = std::make_unique<OpenDialog>(OpenDialog{
+                    AnalysisOptionsResource(),
+                    std::make_unique<CAnalysisOptionsDlg>(
+                        AnalysisExtras{u"labels.csv", u"segments.csv", u"weights.csv", u"Spring study"}, files),
+                    {{kLabelsFileId, u"labels.csv"},
+                     {kSegmentsFileId, u"segments.csv"},
+                     {kWeightsFileId, u"weights.csv"},
+                     {kReportTitleId, u"Spring study"}}});
                 break;
         }
         window = opened->dialog->Open(nullptr);
@@ -240,7 +251,8 @@ TEST_P(DialogLayoutTest, TabVisitsTheTabStopsInTemplateOrder) {
         at = ::GetNextDlgTabItem(window, at, FALSE);
     } while (at != first && visited.size() <= expected.size());
     EXPECT_EQ(visited, expected);
-    // The focus starts on the first of them: the default button, or the New Design dialog's first box.
+    // The focus starts on the first of them: the default button, or the New Design and the Analysis Options
+    // dialogs' first box.
     EXPECT_EQ(::GetFocus(), first);
 }
 
@@ -350,7 +362,8 @@ TEST_P(DialogLayoutTest, FrameIsFixedWithTheTemplateSizeTitleAndFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDialog, DialogLayoutTest,
-                         ::testing::Values(Shown::MainDialog, Shown::VerifyDialog, Shown::NewDesignDialog),
+                         ::testing::Values(Shown::MainDialog, Shown::VerifyDialog, Shown::NewDesignDialog,
+                                           Shown::AnalysisOptionsDialog),
                          [](const ::testing::TestParamInfo<Shown>& param) {
                              switch (param.param) {
                                  case Shown::MainDialog:
@@ -358,9 +371,11 @@ INSTANTIATE_TEST_SUITE_P(EachDialog, DialogLayoutTest,
                                  case Shown::VerifyDialog:
                                      return "VerifyDialog";
                                  case Shown::NewDesignDialog:
+                                     return "NewDesignDialog";
+                                 case Shown::AnalysisOptionsDialog:
                                      break;
                              }
-                             return "NewDesignDialog";
+                             return "AnalysisOptionsDialog";
                          });
 
 TEST(VerifyDialogSpin, IsAttachedToTheRightEdgeOfTheItemsBoxWithTheRangeFromTheNumberFound) {

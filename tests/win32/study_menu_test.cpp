@@ -25,9 +25,9 @@ namespace tallyforge::testing {
 namespace {
 
 // The entries' texts before their shortcuts, in order, as a user reads them (U+2026 is the ellipsis).
-const std::u16string kEntries[] = {u"New Design\u2026",       u"Check Study\u2026",
-                                   u"Scores Report\u2026",    u"Individual Scores (HB)\u2026",
-                                   u"Export Long Data\u2026", u"About Tallyforge\u2026"};
+const std::u16string kEntries[] = {
+    u"New Design\u2026",       u"Check Study\u2026",      u"Scores Report\u2026",   u"Individual Scores (HB)\u2026",
+    u"Export Long Data\u2026", u"Analysis Options\u2026", u"About Tallyforge\u2026"};
 
 struct MenuEntry {
     UINT id = 0;
@@ -192,13 +192,15 @@ TEST_F(StudyMenus, ContextMenuShowsTheCommandsOnTheBackgroundAndForTheKeyboard) 
 
 // The program runs the dialog with DialogBox, whose loop is Windows' own: a shortcut pressed there, on
 // whatever control has the focus, runs its command. About's opens the About box over the dialog, New Design's
-// the New Design dialog, which needs no study; neither has a task bar entry of its own.
+// and Analysis Options' their dialogs, which need no study; none has a task bar entry of its own.
 TEST_F(StudyMenus, ShortcutWorksInTheDialogsModalLoop) {
     struct Case {
         StudyCommand command;
         std::u16string opens;  // the title of the window over the dialog
     };
-    const Case cases[] = {{StudyCommand::About, u"About Tallyforge"}, {StudyCommand::NewDesign, u"New Design"}};
+    const Case cases[] = {{StudyCommand::About, u"About Tallyforge"},
+                          {StudyCommand::NewDesign, u"New Design"},
+                          {StudyCommand::AnalysisOptions, u"Analysis Options"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "the window " << ToUtf8(c.opens));
         std::optional<ACCEL> shortcut;

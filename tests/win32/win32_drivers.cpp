@@ -18,6 +18,7 @@
 #include "desktop/dialog_resources.h"
 #include "files/windows_path.h"
 #include "gui_actions.h"
+#include "win32/analysis_options_dlg.h"
 #include "win32/check_window.h"
 #include "win32/converter_app.h"
 #include "win32/converter_dlg.h"
@@ -349,6 +350,27 @@ private:
     CNewDesignDlg& dialog;
 };
 
+// The Analysis Options dialog that the main dialog has opened modal, worked from inside its loop.
+class Win32AnalysisOptionsDriver : public ControlsDriver<DialogDriver> {
+public:
+    explicit Win32AnalysisOptionsDriver(CAnalysisOptionsDlg& opened) : dialog(opened) {}
+
+    bool Confirmed() const override { return dialog.Outcome().value_or(false); }
+
+protected:
+    HWND Window() const override { return dialog.Handle(); }
+
+private:
+    CAnalysisOptionsDlg& dialog;
+};
+
+// The object behind a dialog that DialogWindow made; the dialog procedure keeps it where the dialog manager
+// leaves room for one.
+template <class Dialog>
+Dialog* DialogObject(HWND window) {
+    return dynamic_cast<Dialog*>(reinterpret_cast<DialogWindow*>(::GetWindowLongPtrW(window, DWLP_USER)));
+}
+
 class Win32MainDriver : public ControlsDriver<MainDialogDriver> {
 public:
     explicit Win32MainDriver(UserInteraction& ui) : window(ui, files) {
@@ -473,9 +495,7 @@ public:
             if (opened == nullptr) {
                 return false;
             }
-            // The dialog procedure keeps its object where the dialog manager leaves room for one.
-            auto* dialog =
-                dynamic_cast<CNewDesignDlg*>(reinterpret_cast<DialogWindow*>(::GetWindowLongPtrW(opened, DWLP_USER)));
+            auto* dialog = DialogObject<CNewDesignDlg>(opened);
             if (dialog == nullptr) {
                 ADD_FAILURE() << "the window that opened is not the New Design dialog";
             } else {
@@ -486,6 +506,33 @@ public:
             }
             if (::IsWindowVisible(opened) != FALSE) {
                 ADD_FAILURE() << "the New Design dialog was left open";
+                ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+            return true;
+        });
+    }
+    // Its Browse buttons' file-open dialogs must be over it, not over the main dialog that it blocks.
+    void WhenAnalysisOptionsOpen(std::function<void(DialogDriver& dialog, bool overMainDialog)> act) override {
+        WhenLoopRuns([this, act = std::move(act)] {
+            const HWND opened = FindDialog(std::u16string(messages::kAnalysisOptionsTitle));
+            if (opened == nullptr) {
+                return false;
+            }
+            auto* dialog = DialogObject<CAnalysisOptionsDlg>(opened);
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "the window that opened is not the Analysis Options dialog";
+            } else {
+                const bool overMainDialog = ModalOver(opened, openedAs);
+                ActivateOpened(opened);
+                const std::size_t browsedBefore = files.owners.size();
+                Win32AnalysisOptionsDriver driver(*dialog);
+                act(driver, overMainDialog);
+                for (std::size_t i = browsedBefore; i < files.owners.size(); ++i) {
+                    EXPECT_EQ(files.owners[i], opened) << "a Browse of the Analysis Options dialog not over it";
+                }
+            }
+            if (::IsWindowVisible(opened) != FALSE) {
+                ADD_FAILURE() << "the Analysis Options dialog was left open";
                 ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             }
             return true;
