@@ -4,19 +4,19 @@
 
 namespace tallyforge {
 
-CAnalysisOptionsDlg::CAnalysisOptionsDlg(const AnalysisExtras& current, FileChooser<HWND>& files)
+AnalysisOptionsDlg::AnalysisOptionsDlg(const AnalysisExtras& current, FileChooser<HWND>& files)
     : DialogWindow(AnalysisOptionsResource()), fileChooser(files), behaviour(*this) {
     behaviour.SetExtras(current);
 }
 
-void CAnalysisOptionsDlg::OnInitDialog() {
+void AnalysisOptionsDlg::OnInitDialog() {
     behaviour.Initialise();
     // The dialog manager selects the whole text of a box it moves the focus to.
     ::SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kLabelsFileId)), TRUE);
     ::SendMessageW(Item(kLabelsFileId), EM_SETSEL, 0, -1);
 }
 
-void CAnalysisOptionsDlg::OnCommand(int id, int code) {
+void AnalysisOptionsDlg::OnCommand(int id, int code) {
     if (code != BN_CLICKED) {
         return;
     }

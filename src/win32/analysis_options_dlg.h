@@ -2,7 +2,7 @@
 
 // The Analysis Options dialog as a Windows dialog: the files of item labels, segments and weights and the
 // reports' title, each in a box of its template, with a Browse button for each file. What it does is
-// AnalysisOptions'.
+// AnalysisOptionsDialog's.
 
 #include "desktop/analysis_options.h"
 #include "desktop/file_chooser.h"
@@ -10,10 +10,10 @@
 
 namespace tallyforge {
 
-class CAnalysisOptionsDlg : public DialogWindow, private AnalysisOptionsControls {
+class AnalysisOptionsDlg : public DialogWindow, private AnalysisOptionsControls {
 public:
     // Browse asks files for a path over this dialog; files outlives the dialog.
-    CAnalysisOptionsDlg(const AnalysisExtras& current, FileChooser<HWND>& files);
+    AnalysisOptionsDlg(const AnalysisExtras& current, FileChooser<HWND>& files);
 
     // After OK, the boxes as the user left them.
     const AnalysisExtras& GetExtras() const { return behaviour.GetExtras(); }
@@ -28,7 +28,7 @@ private:
     void EndDialog(bool confirmed) override { Finish(confirmed); }
 
     FileChooser<HWND>& fileChooser;
-    AnalysisOptions behaviour;
+    AnalysisOptionsDialog behaviour;
 };
 
 }  // namespace tallyforge

@@ -170,7 +170,7 @@ bool CConverterDlg::OnContextMenu(HWND /*clicked*/, LPARAM where) {
 }
 
 std::optional<DesignRequest> CConverterDlg::AskNewDesign(const DesignRequest& initial) {
-    CNewDesignDlg dialog(initial);
+    NewDesignDlg dialog(initial);
     if (!dialog.RunModal(Handle())) {
         return std::nullopt;
     }
@@ -178,7 +178,7 @@ std::optional<DesignRequest> CConverterDlg::AskNewDesign(const DesignRequest& in
 }
 
 std::optional<AnalysisExtras> CConverterDlg::AskAnalysisOptions(const AnalysisExtras& current) {
-    CAnalysisOptionsDlg dialog(current, fileChooser);
+    AnalysisOptionsDlg dialog(current, fileChooser);
     if (!dialog.RunModal(Handle())) {
         return std::nullopt;
     }

@@ -4,11 +4,11 @@
 
 namespace tallyforge {
 
-CNewDesignDlg::CNewDesignDlg(const DesignRequest& initial) : DialogWindow(NewDesignResource()), behaviour(*this) {
+NewDesignDlg::NewDesignDlg(const DesignRequest& initial) : DialogWindow(NewDesignResource()), behaviour(*this) {
     behaviour.SetRequest(initial);
 }
 
-void CNewDesignDlg::OnInitDialog() {
+void NewDesignDlg::OnInitDialog() {
     filled = false;
     behaviour.Initialise();
     filled = true;
@@ -17,7 +17,7 @@ void CNewDesignDlg::OnInitDialog() {
     ::SendMessageW(Item(kNewItemsId), EM_SETSEL, 0, -1);
 }
 
-void CNewDesignDlg::OnCommand(int id, int code) {
+void NewDesignDlg::OnCommand(int id, int code) {
     switch (id) {
         case kNewItemsId:
         case kNewPerSetId:
@@ -43,7 +43,7 @@ void CNewDesignDlg::OnCommand(int id, int code) {
     }
 }
 
-void CNewDesignDlg::EnableOk(bool enabled) {
+void NewDesignDlg::EnableOk(bool enabled) {
     ::EnableWindow(Item(kOkId), enabled ? TRUE : FALSE);
 }
 

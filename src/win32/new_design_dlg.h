@@ -8,9 +8,9 @@
 
 namespace tallyforge {
 
-class CNewDesignDlg : public DialogWindow, private NewDesignControls {
+class NewDesignDlg : public DialogWindow, private NewDesignControls {
 public:
-    explicit CNewDesignDlg(const DesignRequest& initial);
+    explicit NewDesignDlg(const DesignRequest& initial);
 
     // The numbers; after OK, as the user left them.
     const DesignRequest& GetRequest() const { return behaviour.GetRequest(); }

@@ -75,7 +75,7 @@ protected:
                 // the largest 64-bit one.
                 opened = std::make_unique<OpenDialog>(
                     OpenDialog{NewDesignResource(),
-                               std::make_unique<CNewDesignDlg>(DesignRequest{12, 4, 9, 10, 18446744073709551615u}),
+                               std::make_unique<NewDesignDlg>(DesignRequest{12, 4, 9, 10, 18446744073709551615u}),
                                {{kNewItemsId, u"12"},
                                 {kNewPerSetId, u"4"},
                                 {kNewSetsId, u"9"},
@@ -86,7 +86,7 @@ protected:
             case Shown::AnalysisOptionsDialog:
                 opened = std::make_unique<OpenDialog>(OpenDialog{
                     AnalysisOptionsResource(),
-                    std::make_unique<CAnalysisOptionsDlg>(
+                    std::make_unique<AnalysisOptionsDlg>(
                         AnalysisExtras{u"labels.csv", u"segments.csv", u"weights.csv", u"Spring study"}, files),
                     {{kLabelsFileId, u"labels.csv"},
                      {kSegmentsFileId, u"segments.csv"},

@@ -332,11 +332,11 @@ private:
 class Win32NewDesignDriver : public ControlsDriver<NewDesignDialogDriver> {
 public:
     explicit Win32NewDesignDriver(const DesignRequest& initial)
-        : owned(std::make_unique<CNewDesignDlg>(initial)), dialog(*owned) {
+        : owned(std::make_unique<NewDesignDlg>(initial)), dialog(*owned) {
         PrepareCommonControls();
         ActivateOpened(dialog.Open(nullptr));
     }
-    explicit Win32NewDesignDriver(CNewDesignDlg& opened) : dialog(opened) {}
+    explicit Win32NewDesignDriver(NewDesignDlg& opened) : dialog(opened) {}
 
     bool OkEnabled() const override { return ::IsWindowEnabled(Item(kOkId)) != FALSE; }
     DesignRequest Request() const override { return dialog.GetRequest(); }
@@ -346,14 +346,14 @@ protected:
     HWND Window() const override { return dialog.Handle(); }
 
 private:
-    std::unique_ptr<CNewDesignDlg> owned;
-    CNewDesignDlg& dialog;
+    std::unique_ptr<NewDesignDlg> owned;
+    NewDesignDlg& dialog;
 };
 
 // The Analysis Options dialog that the main dialog has opened modal, worked from inside its loop.
 class Win32AnalysisOptionsDriver : public ControlsDriver<DialogDriver> {
 public:
-    explicit Win32AnalysisOptionsDriver(CAnalysisOptionsDlg& opened) : dialog(opened) {}
+    explicit Win32AnalysisOptionsDriver(AnalysisOptionsDlg& opened) : dialog(opened) {}
 
     bool Confirmed() const override { return dialog.Outcome().value_or(false); }
 
@@ -361,7 +361,7 @@ protected:
     HWND Window() const override { return dialog.Handle(); }
 
 private:
-    CAnalysisOptionsDlg& dialog;
+    AnalysisOptionsDlg& dialog;
 };
 
 // The object behind a dialog that DialogWindow made; the dialog procedure keeps it where the dialog manager
@@ -495,7 +495,7 @@ public:
             if (opened == nullptr) {
                 return false;
             }
-            auto* dialog = DialogObject<CNewDesignDlg>(opened);
+            auto* dialog = DialogObject<NewDesignDlg>(opened);
             if (dialog == nullptr) {
                 ADD_FAILURE() << "the window that opened is not the New Design dialog";
             } else {
@@ -518,7 +518,7 @@ public:
             if (opened == nullptr) {
                 return false;
             }
-            auto* dialog = DialogObject<CAnalysisOptionsDlg>(opened);
+            auto* dialog = DialogObject<AnalysisOptionsDlg>(opened);
             if (dialog == nullptr) {
                 ADD_FAILURE() << "the window that opened is not the Analysis Options dialog";
             } else {
