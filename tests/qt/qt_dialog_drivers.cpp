@@ -394,36 +394,10 @@ public:
     }
     int CheckWindowCount() const override { return checkWindows.shown; }
     void WhenNewDesignOpens(std::function<void(NewDesignDialogDriver& dialog, bool overMainDialog)> act) override {
-        WhenModalOpens([this, act = std::move(act)](QWidget& modal) {
-            auto* opened = qobject_cast<NewDesignDlg*>(&modal);
-            if (opened == nullptr) {
-                ADD_FAILURE() << "the window that opened is not the New Design dialog";
-                modal.close();
-                return;
-            }
-            QtNewDesignDriver driver(*opened);
-            act(driver, opened->isModal() && opened->parentWidget() == &dialog);
-            if (opened->isVisible()) {
-                ADD_FAILURE() << "the New Design dialog was left open";
-                opened->reject();
-            }
-        });
+        WhenDialogOpens<NewDesignDlg, QtNewDesignDriver>("the New Design dialog", std::move(act));
     }
     void WhenAnalysisOptionsOpen(std::function<void(DialogDriver& dialog, bool overMainDialog)> act) override {
-        WhenModalOpens([this, act = std::move(act)](QWidget& modal) {
-            auto* opened = qobject_cast<AnalysisOptionsDlg*>(&modal);
-            if (opened == nullptr) {
-                ADD_FAILURE() << "the window that opened is not the Analysis Options dialog";
-                modal.close();
-                return;
-            }
-            QtAnalysisOptionsDriver driver(*opened);
-            act(driver, opened->isModal() && opened->parentWidget() == &dialog);
-            if (opened->isVisible()) {
-                ADD_FAILURE() << "the Analysis Options dialog was left open";
-                opened->reject();
-            }
-        });
+        WhenDialogOpens<AnalysisOptionsDlg, QtAnalysisOptionsDriver>("the Analysis Options dialog", std::move(act));
     }
     void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
         WhenModalOpens([this, seen = std::move(seen)](QWidget& modal) {
@@ -460,6 +434,25 @@ public:
                            [this](const QWidget* owner) { return owner == &dialog; });
     }
 
+    // Once a Dialog (the front end's class) is open: runs act on a Driver over it while it is modal, and closes
+    // it, failing, should act leave it open.
+    template <typename Dialog, typename Driver, typename Act>
+    void WhenDialogOpens(const char* what, Act act) {
+        WhenModalOpens([this, what, act = std::move(act)](QWidget& modal) {
+            auto* opened = qobject_cast<Dialog*>(&modal);
+            if (opened == nullptr) {
+                ADD_FAILURE() << "the window that opened is not " << what;
+                modal.close();
+                return;
+            }
+            Driver driver(*opened);
+            act(driver, opened->isModal() && opened->parentWidget() == &dialog);
+            if (opened->isVisible()) {
+                ADD_FAILURE() << what << " was left open";
+                opened->reject();
+            }
+        });
+    }
     void ShowProgressAtOnce() override { dialog.SetProgressDelay(std::chrono::milliseconds(0)); }
     void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) override {
         CancelProgressOf(dialog, seen, std::move(ready));

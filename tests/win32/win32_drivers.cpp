@@ -421,6 +421,31 @@ public:
         }
         return true;
     }
+    // Once the dialog of that title (a Dialog of the front end's) is open over the main dialog: runs act on a
+    // Driver over it while it is modal, and closes it, failing, should act leave it open.
+    template <typename Dialog, typename Driver, typename Act>
+    void WhenDialogOpens(std::u16string_view title, Act act) {
+        WhenLoopRuns([this, title, act = std::move(act)] {
+            const HWND opened = FindDialog(std::u16string(title));
+            if (opened == nullptr) {
+                return false;
+            }
+            auto* dialog = DialogObject<Dialog>(opened);
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "the window that opened is not the " << ToUtf8(title) << " dialog";
+            } else {
+                const bool overMainDialog = ModalOver(opened, openedAs);
+                ActivateOpened(opened);
+                Driver driver(*dialog);
+                act(driver, overMainDialog);
+            }
+            if (::IsWindowVisible(opened) != FALSE) {
+                ADD_FAILURE() << "the " << ToUtf8(title) << " dialog was left open";
+                ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+            return true;
+        });
+    }
     void ShowProgressAtOnce() override { window.SetProgressDelay(std::chrono::milliseconds(0)); }
     void CancelProgressWhenShown(SeenProgress& seen, std::function<bool()> ready) override {
         CancelProgressOf(openedAs, seen, std::move(ready));
@@ -490,53 +515,19 @@ public:
     }
     int CheckWindowCount() const override { return checkWindows.Count(); }
     void WhenNewDesignOpens(std::function<void(NewDesignDialogDriver& dialog, bool overMainDialog)> act) override {
-        WhenLoopRuns([this, act = std::move(act)] {
-            const HWND opened = FindDialog(std::u16string(messages::kNewDesignTitle));
-            if (opened == nullptr) {
-                return false;
-            }
-            auto* dialog = DialogObject<NewDesignDlg>(opened);
-            if (dialog == nullptr) {
-                ADD_FAILURE() << "the window that opened is not the New Design dialog";
-            } else {
-                const bool overMainDialog = ModalOver(opened, openedAs);
-                ActivateOpened(opened);
-                Win32NewDesignDriver driver(*dialog);
-                act(driver, overMainDialog);
-            }
-            if (::IsWindowVisible(opened) != FALSE) {
-                ADD_FAILURE() << "the New Design dialog was left open";
-                ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            }
-            return true;
-        });
+        WhenDialogOpens<NewDesignDlg, Win32NewDesignDriver>(messages::kNewDesignTitle, std::move(act));
     }
     // Its Browse buttons' file-open dialogs must be over it, not over the main dialog that it blocks.
     void WhenAnalysisOptionsOpen(std::function<void(DialogDriver& dialog, bool overMainDialog)> act) override {
-        WhenLoopRuns([this, act = std::move(act)] {
-            const HWND opened = FindDialog(std::u16string(messages::kAnalysisOptionsTitle));
-            if (opened == nullptr) {
-                return false;
-            }
-            auto* dialog = DialogObject<AnalysisOptionsDlg>(opened);
-            if (dialog == nullptr) {
-                ADD_FAILURE() << "the window that opened is not the Analysis Options dialog";
-            } else {
-                const bool overMainDialog = ModalOver(opened, openedAs);
-                ActivateOpened(opened);
+        WhenDialogOpens<AnalysisOptionsDlg, Win32AnalysisOptionsDriver>(
+            messages::kAnalysisOptionsTitle, [this, act = std::move(act)](DialogDriver& driver, bool overMainDialog) {
                 const std::size_t browsedBefore = files.owners.size();
-                Win32AnalysisOptionsDriver driver(*dialog);
                 act(driver, overMainDialog);
+                const HWND opened = FindDialog(std::u16string(messages::kAnalysisOptionsTitle));
                 for (std::size_t i = browsedBefore; i < files.owners.size(); ++i) {
                     EXPECT_EQ(files.owners[i], opened) << "a Browse of the Analysis Options dialog not over it";
                 }
-            }
-            if (::IsWindowVisible(opened) != FALSE) {
-                ADD_FAILURE() << "the Analysis Options dialog was left open";
-                ::PostMessageW(opened, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            }
-            return true;
-        });
+            });
     }
     void WhenAboutOpens(std::function<void(const std::u16string& text, bool overMainDialog)> seen) override {
         WhenLoopRuns([this, seen = std::move(seen)] {
