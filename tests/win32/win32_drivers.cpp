@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/encoding.h"
 #include "base/messages.h"
 #include "desktop/background_work.h"
 #include "desktop/dialog_driver.h"
