@@ -522,9 +522,9 @@ public:
     void WhenAnalysisOptionsOpen(std::function<void(DialogDriver& dialog, bool overMainDialog)> act) override {
         WhenDialogOpens<AnalysisOptionsDlg, Win32AnalysisOptionsDriver>(
             messages::kAnalysisOptionsTitle, [this, act = std::move(act)](DialogDriver& driver, bool overMainDialog) {
+                const HWND opened = FindDialog(std::u16string(messages::kAnalysisOptionsTitle));
                 const std::size_t browsedBefore = files.owners.size();
                 act(driver, overMainDialog);
-                const HWND opened = FindDialog(std::u16string(messages::kAnalysisOptionsTitle));
                 for (std::size_t i = browsedBefore; i < files.owners.size(); ++i) {
                     EXPECT_EQ(files.owners[i], opened) << "a Browse of the Analysis Options dialog not over it";
                 }
