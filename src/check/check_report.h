@@ -40,6 +40,14 @@ struct CheckHint {
     std::u16string dialogMessage = {};
 };
 
+// Whose words a hint is told in: the command line's, which name its options, or the desktop dialog's.
+enum class HintWords { CommandLine, Dialog };
+
+// The hint in those words; the dialog's differ only where the hint names an option to choose.
+inline const std::u16string& HintText(const CheckHint& hint, HintWords words) {
+    return words == HintWords::Dialog && !hint.dialogMessage.empty() ? hint.dialogMessage : hint.message;
+}
+
 struct DesignSummary {
     int formatVersion = 1;  // 1 or 2
     std::int32_t versions = 0;

@@ -35,7 +35,7 @@ std::optional<CheckedScores> ScoreCheckedStudy(UserInteraction& ui, const Conver
 }
 
 ReportContext CheckedReportContext(const CheckFindings& findings, const ConversionRequest& request,
-                                   const std::string& title) {
+                                   const std::string& title, HintWords hintWords) {
     ReportContext context;
     context.title = title;
     context.designName = request.designPath;
@@ -48,7 +48,7 @@ ReportContext CheckedReportContext(const CheckFindings& findings, const Conversi
         context.checkWarningTotals[std::string(KindName(kind))] = count;
     }
     for (const CheckHint& hint : findings.hints) {
-        context.checkHints.push_back(ToUtf8(hint.message));
+        context.checkHints.push_back(ToUtf8(HintText(hint, hintWords)));
     }
     context.checked = true;
     return context;

@@ -43,8 +43,8 @@ std::optional<CheckedScores> ScoreCheckedStudy(UserInteraction& ui, const Conver
                                                const ScoresInputs& inputs = {});
 
 // What the report says besides the scores: the title (UTF-8, empty for the default), the files as the request
-// names them, and the check's findings.
+// names them, and the check's findings, its hints in the words of whoever reads the report.
 ReportContext CheckedReportContext(const CheckFindings& findings, const ConversionRequest& request,
-                                   const std::string& title = {});
+                                   const std::string& title = {}, HintWords hintWords = HintWords::CommandLine);
 
 }  // namespace tallyforge

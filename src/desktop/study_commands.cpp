@@ -78,12 +78,6 @@ std::u16string_view SaveSuffix(StudyCommand command) {
     return u"-long.csv";
 }
 
-// A hint in the dialog's words where it names an option to choose: the desktop's user reads it, in the check's
-// window and in a report.
-std::u16string DialogWords(const CheckHint& hint) {
-    return hint.dialogMessage.empty() ? hint.message : hint.dialogMessage;
-}
-
 }  // namespace
 
 ConversionRequest WithExtras(ConversionRequest request, const AnalysisExtras& extras) {
@@ -106,7 +100,7 @@ std::optional<CheckListing> ListStudyCheck(UserInteraction& ui, const Conversion
     // A hint before the warnings: it says in one line what they show one answer at a time.
     for (const CheckHint& hint : report->hints) {
         listing.rows.push_back({std::u16string(messages::kCheckSeverityHint), std::nullopt, std::nullopt, std::nullopt,
-                                FromUtf8(KindName(hint.kind)), RowText(DialogWords(hint))});
+                                FromUtf8(KindName(hint.kind)), RowText(HintText(hint, HintWords::Dialog))});
     }
     for (const CheckWarning& warning : report->warnings) {
         listing.rows.push_back(WarningRow(warning));
@@ -132,12 +126,10 @@ bool WriteScoresReport(UserInteraction& ui, const ConversionRequest& request, co
     if (!scored) {
         return false;
     }
-    ReportContext context = CheckedReportContext(scored->findings, target, ToUtf8(extras.title));
-    context.checkHints.clear();
-    for (const CheckHint& hint : scored->findings.hints) {
-        context.checkHints.push_back(ToUtf8(DialogWords(hint)));
-    }
-    return WriteResultFile(ui, target, ScoresHtml(scored->scores, context));
+    // The desktop's user reads the page: its hints name the dialog's options.
+    return WriteResultFile(ui, target,
+                           ScoresHtml(scored->scores, CheckedReportContext(scored->findings, target,
+                                                                           ToUtf8(extras.title), HintWords::Dialog)));
 }
 
 bool WriteIndividualScoresReport(UserInteraction& ui, const ConversionRequest& request, const AnalysisExtras& extras,
@@ -174,7 +166,7 @@ bool WriteLongData(UserInteraction& ui, const ConversionRequest& request, const 
                 if (!hints.empty()) {
                     hints += u"\n\n";
                 }
-                hints += DialogWords(hint);
+                hints += HintText(hint, HintWords::Dialog);
             }
         });
     if (!summary) {
