@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/encoding.h"
 #include "base/messages.h"
 #include "desktop/dialog_resources.h"
 #include "text/text_ops.h"
@@ -39,11 +40,6 @@ std::int32_t Count(std::uint64_t value) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::u16string Decimal(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 std::u16string Showings(const DesignRequest& request) {
     const std::int64_t places = static_cast<std::int64_t>(request.sets) * request.perSet;
     if (places < request.items) {
@@ -58,12 +54,10 @@ std::u16string Showings(const DesignRequest& request) {
 
 }  // namespace
 
-NewDesignReading ReadNewDesign(const std::u16string& items, const std::u16string& perSet, const std::u16string& sets,
-                               const std::u16string& versions, const std::u16string& seed) {
+NewDesignReading ReadNewDesign(const std::array<std::u16string, 5>& texts) {
     std::array<std::uint64_t, 5> values{};
-    const std::array<const std::u16string*, 5> texts = {&items, &perSet, &sets, &versions, &seed};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::optional<std::uint64_t> value = WholeNumber(*texts[i]);
+        const std::optional<std::uint64_t> value = WholeNumber(texts[i]);
         if (!value) {
             return {std::nullopt, std::u16string(messages::kNewDesignEnterNumbers)};
         }
@@ -84,19 +78,21 @@ NewDesignReading ReadNewDesign(const std::u16string& items, const std::u16string
 NewDesign::NewDesign(NewDesignControls& dialogControls) : controls(dialogControls) {}
 
 void NewDesign::Initialise() {
-    const std::array<std::uint64_t, 5> values = {
-        static_cast<std::uint64_t>(std::max(request.items, 0)), static_cast<std::uint64_t>(std::max(request.perSet, 0)),
-        static_cast<std::uint64_t>(std::max(request.sets, 0)),
-        static_cast<std::uint64_t>(std::max(request.versions, 0)), request.seed};
+    const std::array<std::string, 5> values = {std::to_string(request.items), std::to_string(request.perSet),
+                                               std::to_string(request.sets), std::to_string(request.versions),
+                                               std::to_string(request.seed)};
     for (std::size_t i = 0; i < kBoxIds.size(); ++i) {
-        controls.SetBoxText(kBoxIds[i], Decimal(values[i]));
+        controls.SetBoxText(kBoxIds[i], FromUtf8(values[i]));
     }
     Update();
 }
 
 NewDesignReading NewDesign::Read() const {
-    return ReadNewDesign(controls.BoxText(kNewItemsId), controls.BoxText(kNewPerSetId), controls.BoxText(kNewSetsId),
-                         controls.BoxText(kNewVersionsId), controls.BoxText(kNewSeedId));
+    std::array<std::u16string, 5> texts;
+    for (std::size_t i = 0; i < kBoxIds.size(); ++i) {
+        texts[i] = controls.BoxText(kBoxIds[i]);
+    }
+    return ReadNewDesign(texts);
 }
 
 void NewDesign::Update() {

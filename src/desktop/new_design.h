@@ -5,6 +5,7 @@
 // what is wrong with them, and OK only for numbers that make a design. A front end implements NewDesignControls
 // over its own widgets and calls NewDesign from its event handlers.
 
+#include <array>
 #include <string>
 
 #include "design/design_generator.h"
@@ -30,10 +31,10 @@ struct NewDesignReading {
     std::u16string note;
 };
 
-// What the five texts give: the request when each is a whole number and together they make a design; the note
-// says how often a version shows each item and gives the guidance on the size, or says what is wrong.
-NewDesignReading ReadNewDesign(const std::u16string& items, const std::u16string& perSet, const std::u16string& sets,
-                               const std::u16string& versions, const std::u16string& seed);
+// What the five texts (items, items per set, sets, versions, seed) give: the request when each is a whole number
+// and together they make a design; the note says how often a version shows each item and gives the guidance on
+// the size, or says what is wrong.
+NewDesignReading ReadNewDesign(const std::array<std::u16string, 5>& texts);
 
 class NewDesign {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/encoding.h"
 #include "desktop/dialog_resources.h"
 #include "text/text_ops.h"
 
@@ -11,11 +12,6 @@ namespace tallyforge {
 namespace {
 
 constexpr std::array<int, 4> kBoxIds = {kNumItemsId, kNumVersionsId, kNumSetsPerVersionId, kNumItemsPerSetId};
-
-std::u16string Decimal(std::int32_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
 
 }  // namespace
 
@@ -34,7 +30,7 @@ void VerifyParams::Initialise() {
     const std::array<std::int32_t, 4> values = {params.numItems, params.numVersions, params.numSetsPerVersion,
                                                 params.numItemsPerSet};
     for (std::size_t i = 0; i < kBoxIds.size(); ++i) {
-        controls.SetBoxText(kBoxIds[i], Decimal(values[i]));
+        controls.SetBoxText(kBoxIds[i], FromUtf8(std::to_string(values[i])));
     }
     spinLower = params.numItems;
     spinUpper = kMostItems;
@@ -48,7 +44,7 @@ void VerifyParams::Step(bool up) {
         spinPosition = typed.value;
     }
     spinPosition = StepSpinPosition(spinPosition, spinLower, spinUpper, up);
-    controls.SetBoxText(kNumItemsId, Decimal(spinPosition));
+    controls.SetBoxText(kNumItemsId, FromUtf8(std::to_string(spinPosition)));
 }
 
 void VerifyParams::Ok() {
