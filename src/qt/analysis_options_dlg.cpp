@@ -9,22 +9,13 @@
 
 namespace tallyforge {
 
-namespace {
-
-QLineEdit& Box(const QDialog& dialog, int id) {
-    return *dialog.findChild<QLineEdit*>(ControlName(id), Qt::FindDirectChildrenOnly);
-}
-
-}  // namespace
-
 AnalysisOptionsDlg::AnalysisOptionsDlg(const AnalysisExtras& current, FileChooser<QWidget*>& files, QWidget* owner)
     : QDialog(owner), fileChooser(files), behaviour(*this) {
     BuildDialog(*this, AnalysisOptionsResource());
-    const auto button = [this](int id) { return findChild<QPushButton*>(ControlName(id)); };
-    connect(button(kOkId), &QPushButton::clicked, this, &AnalysisOptionsDlg::accept);
-    connect(button(kCancelId), &QPushButton::clicked, this, &AnalysisOptionsDlg::reject);
+    connect(&Child<QPushButton>(*this, kOkId), &QPushButton::clicked, this, &AnalysisOptionsDlg::accept);
+    connect(&Child<QPushButton>(*this, kCancelId), &QPushButton::clicked, this, &AnalysisOptionsDlg::reject);
     for (const BrowseButton& browse : kAnalysisBrowseButtons) {
-        connect(button(browse.button), &QPushButton::clicked, this,
+        connect(&Child<QPushButton>(*this, browse.button), &QPushButton::clicked, this,
                 [this, id = browse.button] { behaviour.Browse(id); });
     }
     behaviour.SetExtras(current);
@@ -36,11 +27,11 @@ void AnalysisOptionsDlg::accept() {
 }
 
 std::u16string AnalysisOptionsDlg::BoxText(int boxId) const {
-    return Box(*this, boxId).text().toStdU16String();
+    return Child<QLineEdit>(*this, boxId).text().toStdU16String();
 }
 
 void AnalysisOptionsDlg::SetBoxText(int boxId, const std::u16string& text) {
-    Box(*this, boxId).setText(QString::fromStdU16String(text));
+    Child<QLineEdit>(*this, boxId).setText(QString::fromStdU16String(text));
 }
 
 std::optional<std::u16string> AnalysisOptionsDlg::ChooseFile() {

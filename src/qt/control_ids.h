@@ -4,6 +4,7 @@
 // is also its object name, by which the dialogs and the tests find it.
 
 #include <QString>
+#include <QWidget>
 
 #include "desktop/dialog_resources.h"
 
@@ -12,6 +13,12 @@ namespace tallyforge {
 // The object name of the control with that id.
 inline QString ControlName(int id) {
     return QString::number(id);
+}
+
+// The dialog's control with that id, as the widget class it is built as.
+template <typename Control>
+Control& Child(const QWidget& dialog, int id) {
+    return *dialog.findChild<Control*>(ControlName(id), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace tallyforge

@@ -25,15 +25,6 @@
 
 namespace tallyforge {
 
-namespace {
-
-template <typename Control>
-Control& Child(const QDialog& dialog, int id) {
-    return *dialog.findChild<Control*>(ControlName(id), Qt::FindDirectChildrenOnly);
-}
-
-}  // namespace
-
 CConverterDlg::CConverterDlg(UserInteraction& ui, FileChooser<QWidget*>& files, QWidget* parent)
     : QDialog(parent), fileChooser(files), behaviour(ui, *this) {
     BuildDialog(*this, MainDialogResource());
@@ -110,7 +101,7 @@ QLineEdit& CConverterDlg::PathBox(int boxId) const {
 }
 
 QButtonGroup& CConverterDlg::RadioGroup(int firstId) const {
-    return *findChild<QButtonGroup*>(ControlName(firstId), Qt::FindDirectChildrenOnly);
+    return Child<QButtonGroup>(*this, firstId);
 }
 
 std::u16string CConverterDlg::PathText(int boxId) const {

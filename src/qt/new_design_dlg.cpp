@@ -10,25 +10,16 @@
 
 namespace tallyforge {
 
-namespace {
-
-QLineEdit& Box(const QDialog& dialog, int id) {
-    return *dialog.findChild<QLineEdit*>(ControlName(id), Qt::FindDirectChildrenOnly);
-}
-
-}  // namespace
-
 NewDesignDlg::NewDesignDlg(const DesignRequest& initial, QWidget* owner) : QDialog(owner), behaviour(*this) {
     BuildDialog(*this, NewDesignResource());
-    const auto button = [this](int id) { return findChild<QPushButton*>(ControlName(id)); };
-    connect(button(kOkId), &QPushButton::clicked, this, &NewDesignDlg::accept);
-    connect(button(kCancelId), &QPushButton::clicked, this, &NewDesignDlg::reject);
+    connect(&Child<QPushButton>(*this, kOkId), &QPushButton::clicked, this, &NewDesignDlg::accept);
+    connect(&Child<QPushButton>(*this, kCancelId), &QPushButton::clicked, this, &NewDesignDlg::reject);
     behaviour.SetRequest(initial);
     behaviour.Initialise();
     for (const int id : {kNewItemsId, kNewPerSetId, kNewSetsId, kNewVersionsId, kNewSeedId}) {
-        connect(&Box(*this, id), &QLineEdit::textChanged, this, [this] { behaviour.Update(); });
+        connect(&Child<QLineEdit>(*this, id), &QLineEdit::textChanged, this, [this] { behaviour.Update(); });
     }
-    Box(*this, kNewItemsId).selectAll();
+    Child<QLineEdit>(*this, kNewItemsId).selectAll();
 }
 
 void NewDesignDlg::accept() {
@@ -36,19 +27,19 @@ void NewDesignDlg::accept() {
 }
 
 std::u16string NewDesignDlg::BoxText(int boxId) const {
-    return Box(*this, boxId).text().toStdU16String();
+    return Child<QLineEdit>(*this, boxId).text().toStdU16String();
 }
 
 void NewDesignDlg::SetBoxText(int boxId, const std::u16string& text) {
-    Box(*this, boxId).setText(QString::fromStdU16String(text));
+    Child<QLineEdit>(*this, boxId).setText(QString::fromStdU16String(text));
 }
 
 void NewDesignDlg::SetNote(const std::u16string& text) {
-    findChild<QLabel*>(ControlName(kNewNoteId))->setText(QString::fromStdU16String(text));
+    Child<QLabel>(*this, kNewNoteId).setText(QString::fromStdU16String(text));
 }
 
 void NewDesignDlg::EnableOk(bool enabled) {
-    findChild<QPushButton*>(ControlName(kOkId))->setEnabled(enabled);
+    Child<QPushButton>(*this, kOkId).setEnabled(enabled);
 }
 
 void NewDesignDlg::EndDialog(bool confirmed) {

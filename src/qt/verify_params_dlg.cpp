@@ -11,22 +11,13 @@
 
 namespace tallyforge {
 
-namespace {
-
-QLineEdit& Box(const QDialog& dialog, int id) {
-    return *dialog.findChild<QLineEdit*>(ControlName(id), Qt::FindDirectChildrenOnly);
-}
-
-}  // namespace
-
 CVerifyParamsDlg::CVerifyParamsDlg(UserInteraction& ui, QWidget* owner) : QDialog(owner), behaviour(ui, *this) {
     BuildDialog(*this, VerifyParamsResource());
-    const auto button = [this](int id) { return findChild<QPushButton*>(ControlName(id)); };
-    connect(button(kOkId), &QPushButton::clicked, this, &CVerifyParamsDlg::accept);
-    connect(button(kCancelId), &QPushButton::clicked, this, &CVerifyParamsDlg::reject);
-    connect(findChild<SpinArrows*>(ControlName(kNumItemsSpinId)), &SpinArrows::Stepped, this,
+    connect(&Child<QPushButton>(*this, kOkId), &QPushButton::clicked, this, &CVerifyParamsDlg::accept);
+    connect(&Child<QPushButton>(*this, kCancelId), &QPushButton::clicked, this, &CVerifyParamsDlg::reject);
+    connect(&Child<SpinArrows>(*this, kNumItemsSpinId), &SpinArrows::Stepped, this,
             [this](bool up) { behaviour.Step(up); });
-    Box(*this, kNumItemsId).installEventFilter(this);
+    Child<QLineEdit>(*this, kNumItemsId).installEventFilter(this);
 }
 
 void CVerifyParamsDlg::showEvent(QShowEvent* event) {
@@ -38,7 +29,7 @@ void CVerifyParamsDlg::showEvent(QShowEvent* event) {
 }
 
 bool CVerifyParamsDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &Box(*this, kNumItemsId) && event->type() == QEvent::KeyPress) {
+    if (watched == &Child<QLineEdit>(*this, kNumItemsId) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             behaviour.Step(key == Qt::Key_Up);
@@ -53,15 +44,15 @@ void CVerifyParamsDlg::accept() {
 }
 
 std::u16string CVerifyParamsDlg::BoxText(int boxId) const {
-    return Box(*this, boxId).text().toStdU16String();
+    return Child<QLineEdit>(*this, boxId).text().toStdU16String();
 }
 
 void CVerifyParamsDlg::SetBoxText(int boxId, const std::u16string& text) {
-    Box(*this, boxId).setText(QString::fromStdU16String(text));
+    Child<QLineEdit>(*this, boxId).setText(QString::fromStdU16String(text));
 }
 
 void CVerifyParamsDlg::SelectBox(int boxId) {
-    QLineEdit& box = Box(*this, boxId);
+    QLineEdit& box = Child<QLineEdit>(*this, boxId);
     box.setFocus(Qt::OtherFocusReason);
     box.selectAll();
 }
