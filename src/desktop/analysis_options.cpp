@@ -14,13 +14,12 @@ void AnalysisOptionsDialog::Initialise() {
 }
 
 void AnalysisOptionsDialog::Browse(int buttonId) {
-    for (const BrowseButton& browse : kAnalysisBrowseButtons) {
-        if (browse.button != buttonId) {
-            continue;
-        }
-        if (const std::optional<std::u16string> path = controls.ChooseFile()) {
-            controls.SetBoxText(browse.box, *path);
-        }
+    const int box = BrowsedBox(kAnalysisBrowseButtons, buttonId);
+    if (box == kNoId) {
+        return;
+    }
+    if (const std::optional<std::u16string> path = controls.ChooseFile()) {
+        controls.SetBoxText(box, *path);
     }
 }
 

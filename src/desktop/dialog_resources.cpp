@@ -118,6 +118,15 @@ const DialogResource& AnalysisOptionsResource() {
     return kAnalysisDialog;
 }
 
+int BrowsedBox(std::span<const BrowseButton> buttons, int buttonId) {
+    for (const BrowseButton& browse : buttons) {
+        if (browse.button == buttonId) {
+            return browse.box;
+        }
+    }
+    return kNoId;
+}
+
 const ControlResource* FindControlResource(const DialogResource& dialog, int id) {
     for (const ControlResource& control : dialog.controls) {
         if (control.id == id) {

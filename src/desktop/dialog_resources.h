@@ -123,6 +123,9 @@ inline constexpr BrowseButton kBrowseButtons[] = {
 inline constexpr BrowseButton kAnalysisBrowseButtons[] = {
     {kBrowseLabelsId, kLabelsFileId}, {kBrowseSegmentsId, kSegmentsFileId}, {kBrowseWeightsId, kWeightsFileId}};
 
+// The box that a Browse button of the table fills; kNoId for a button not in it.
+int BrowsedBox(std::span<const BrowseButton> buttons, int buttonId);
+
 // The delimiter list's entries, in list order.
 inline constexpr const auto& kDelimiterEntries = messages::kDelimiterEntries;
 

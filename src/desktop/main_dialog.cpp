@@ -95,13 +95,12 @@ void MainDialog::Build() {
 }
 
 void MainDialog::Browse(int buttonId) {
-    for (const BrowseButton& browse : kBrowseButtons) {
-        if (browse.button != buttonId) {
-            continue;
-        }
-        if (const std::optional<std::u16string> path = controls.ChooseFile()) {
-            controls.SetPathText(browse.box, *path);
-        }
+    const int box = BrowsedBox(kBrowseButtons, buttonId);
+    if (box == kNoId) {
+        return;
+    }
+    if (const std::optional<std::u16string> path = controls.ChooseFile()) {
+        controls.SetPathText(box, *path);
     }
 }
 
