@@ -126,20 +126,29 @@ Finding CheckDesignOptions(std::string_view input, const testing::TempDir& dir) 
     // the fuzzer's, which would time out on them: over 1,000 item places (the final pass may then look at
     // pair counts some hundred million times, half a minute under the sanitizers), or places times items over
     // 2e7.
-    // Sizes beyond the command's limits are refused at once and are checked. Each value read as the command
-    // line may read it (hex and octal too).
-    double places = 1;
-    double itemCount = 1;
+    // Sizes beyond the command's limits are refused at once and are checked. A value such as "0100" may be read
+    // as octal or as decimal, so each is taken at its smallest and its largest reading, and a size is run only
+    // when every reading of it is small, or every reading is refused.
+    double placesLow = 1;
+    double placesHigh = 1;
+    double itemsLow = 1;
+    double itemsHigh = 1;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        const double value = std::max({1.0, std::abs(std::strtod(args[i + 1].c_str(), nullptr)),
-                                       static_cast<double>(std::llabs(std::strtoll(args[i + 1].c_str(), nullptr, 0)))});
+        const double decimal = std::abs(std::strtod(args[i + 1].c_str(), nullptr));
+        const auto prefixed = static_cast<double>(std::llabs(std::strtoll(args[i + 1].c_str(), nullptr, 0)));
+        const double low = std::max(1.0, std::min(decimal, prefixed));
+        const double high = std::max({1.0, decimal, prefixed});
         if (args[i] == "--items") {
-            itemCount = value;
+            itemsLow = low;
+            itemsHigh = high;
         } else if (args[i] == "--per-set" || args[i] == "--sets" || args[i] == "--versions") {
-            places *= value;
+            placesLow *= low;
+            placesHigh *= high;
         }
     }
-    if ((places > 1e3 || places * itemCount > 2e7) && places <= 1e7 && places * itemCount <= 2e9) {
+    const bool small = placesHigh <= 1e3 && placesHigh * itemsHigh <= 2e7;
+    const bool refused = placesLow > 1e7 || placesLow * itemsLow > 2e9;
+    if (!small && !refused) {
         return {};
     }
     const auto run = [&] {
